@@ -1,0 +1,66 @@
+#pragma once
+// The Flash view component: a view that runs the Flash player from the
+// bundle's PlugIns folder and hands the player's requests to its delegate.
+// Everything is called, and calls back, on the main thread.
+
+#include "platform/PluginStream.h"
+#include "platform/Types.h"
+#include "platform/URL.h"
+#include "platform/Value.h"
+#include "platform/View.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ESFlashView;
+
+class ESFlashViewDelegate {
+public:
+    virtual ~ESFlashViewDelegate() = default;
+    // A function call of the movie; the result is the call's result in the movie.
+    virtual Value flashViewCallFunctionWithArguments(ESFlashView& view, const std::string& name, const std::vector<Value>& arguments) = 0;
+    virtual Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command, const std::vector<Value>& arguments) = 0;
+    // The navigation policy for a request: 1 opens it in the user's browser,
+    // 2 leaves it alone.
+    virtual std::int32_t netscapeViewShouldLoadRequestOnTarget(ESFlashView& view, const URLRequest& request, std::int32_t target) = 0;
+    // A request of the player for the bytes behind a URL, answered through
+    // the stream before the call returns, or not at all.
+    virtual void netscapeViewLoadStream(ESFlashView& view, PluginStream& stream) = 0;
+};
+
+class ESFlashView : public View {
+public:
+    // A new view with the given frame, from the installed Flash player.
+    static std::unique_ptr<ESFlashView> initWithFrame(Rect frame);
+
+    virtual void setBackgroundColor(Color color) = 0;
+    virtual void setEnabledSecurity(BOOL enabled) = 0;
+    virtual void setSendRightClick(BOOL send) = 0;
+    virtual void setDelegate(ESFlashViewDelegate* delegate) = 0;
+    virtual void loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL) = 0;
+    virtual void setVariableToValue(const std::string& name, const std::string& value) = 0;
+};
+
+class ESFIAPreferences {
+public:
+    static ESFIAPreferences& sharedPreferences();
+
+    virtual ~ESFIAPreferences() = default;
+    // Flash views made afterwards run the player at this path.
+    virtual void setFlashPluginPath(const std::string& path) = 0;
+    virtual std::string flashPluginPath() const = 0;
+};
+
+// What a platform supplies for the two classes above.
+class FlashPlayer {
+public:
+    virtual ~FlashPlayer() = default;
+    virtual ESFIAPreferences& sharedPreferences() = 0;
+    virtual std::unique_ptr<ESFlashView> createFlashView(Rect frame) = 0;
+};
+
+} // namespace platform

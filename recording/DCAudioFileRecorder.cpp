@@ -1,0 +1,4 @@
+#include "recording/DCAudioFileRecorder.h"
+
+DCAudioFileRecorder::DCAudioFileRecorder() = default;
+DCAudioFileRecorder::~DCAudioFileRecorder() = default;

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every package that building, running and testing need (Debian 12).
+# Safe to run again: apt-get skips what is there.
+set -euo pipefail
+
+packages=(
+    # build
+    build-essential cmake ninja-build pkg-config git ca-certificates
+    clang libclang-rt-14-dev
+    libcrypto++-dev libcurl4-openssl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # test oracles
+    zlib1g-dev libssl-dev
+    # desktop platform
+    libgtk-3-dev libwebkit2gtk-4.1-dev nodejs npm
+    # audio
+    libpulse-dev pulseaudio pulseaudio-utils
+    libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
+    # running without a display, and the end-to-end tests
+    xvfb xauth openbox xdotool x11-apps imagemagick wmctrl xdg-utils sox espeak-ng
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    SUDO=""
+    [[ $(id -u) -ne 0 ]] && SUDO=sudo
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
