@@ -1,0 +1,7 @@
+#include "platform/linux/GioWorkspace.h"
+
+namespace platform::linux_desktop {
+
+BOOL GioWorkspace::openURL(const URL&) { return NO; }
+
+} // namespace platform::linux_desktop
