@@ -1,7 +1,24 @@
 #include "platform/linux/GioWorkspace.h"
 
+#include <gio/gio.h>
+
 namespace platform::linux_desktop {
 
-BOOL GioWorkspace::openURL(const URL&) { return NO; }
+BOOL GioWorkspace::openURL(const URL& url)
+{
+    // A file URL would have a local file opened by whatever handles its
+    // type, which for scripts, launchers and archives can mean running
+    // them; the movie's own files never come from the file system. Text
+    // without a scheme names no handler (GIO would read it as a file).
+    if (url.isFileURL() || url.scheme().empty())
+        return NO;
+    GError* error = nullptr;
+    // GIO finds the user's handler for the scheme and starts it with the URL
+    // as one argument: no shell ever reads the text.
+    gboolean launched = g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error);
+    if (error)
+        g_error_free(error);
+    return launched ? YES : NO;
+}
 
 } // namespace platform::linux_desktop

@@ -1,0 +1,64 @@
+#include "bridge/LipSync.h"
+
+#include "platform/Bundle.h"
+#include "platform/FileHandle.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace bridge {
+
+namespace {
+
+constexpr std::size_t kCountOffset = 16;
+constexpr std::size_t kCodesOffset = 20;
+constexpr std::uint8_t kCodeBase = 48;
+constexpr std::uint8_t kCodeLimit = 80; // the first code without an ASCII character
+
+// The text of a zero-filled holding buffer of kLipSyncHoldingCapacity bytes.
+std::string textOfHolding(const platform::Bytes& holding)
+{
+    std::size_t count = std::size_t(holding[kCountOffset]) | (std::size_t(holding[kCountOffset + 1]) << 8);
+    count = std::min(count, kLipSyncTextCapacity);
+    std::string text(count, '\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t code = holding[kCodesOffset + i];
+        if (code >= kCodeLimit)
+            code = 0;
+        text[i] = char(code + kCodeBase);
+    }
+    return text;
+}
+
+// The capacity is far above the furthest byte a full text reads.
+static_assert(kCodesOffset + kLipSyncTextCapacity <= kLipSyncHoldingCapacity);
+
+} // namespace
+
+std::string lipSyncTextFromContents(const platform::Bytes& contents)
+{
+    platform::Bytes holding(kLipSyncHoldingCapacity, 0);
+    std::copy_n(contents.begin(), std::min(contents.size(), holding.size()), holding.begin());
+    return textOfHolding(holding);
+}
+
+std::string lipSyncTextAtPath(const std::string& path)
+{
+    auto file = platform::FileHandle::fileHandleForReadingAtPath(path);
+    if (!file)
+        return {};
+    // A longer file is cut: nothing past the holding buffer is ever read,
+    // so a huge file costs no more than a small one.
+    platform::Bytes holding(kLipSyncHoldingCapacity, 0);
+    file->readInto(holding.data(), holding.size());
+    return textOfHolding(holding);
+}
+
+std::string lipSyncTextForName(const std::string& name)
+{
+    auto path = platform::mainBundle().pathForResourceOfTypeInDirectory(name, "LIP", "LipSync");
+    return path ? lipSyncTextAtPath(*path) : std::string();
+}
+
+} // namespace bridge
