@@ -2,6 +2,38 @@
 // the player's stream requests and navigation-policy queries.
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 
-void GlyphGrove_Tuneup_SoundsAppDelegate::initMainApp() { }
-std::int32_t GlyphGrove_Tuneup_SoundsAppDelegate::netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView&, const platform::URLRequest&, std::int32_t) { return 2; }
-void GlyphGrove_Tuneup_SoundsAppDelegate::netscapeViewLoadStream(platform::ESFlashView&, platform::PluginStream&) { }
+#include "content/ContainerIndex.h"
+#include "content/ContentFields.h"
+#include "content/MovieStreamService.h"
+#include "platform/Bundle.h"
+#include "platform/Services.h"
+
+namespace {
+
+std::optional<std::string> containerPathInMainBundle() { return platform::mainBundle().pathForResourceOfType("glyphgrove", "bin"); }
+
+content::MovieStreamService streamService(GlyphGrove_Tuneup_SoundsAppDelegate& delegate)
+{
+    content::ContentFields fields {delegate.MyCRC32, delegate.headerData, delegate.headerSz, delegate.startOffset,
+        delegate.endOffset, delegate.key1, delegate.iv1};
+    return content::MovieStreamService(fields, containerPathInMainBundle, platform::services().urlLoader);
+}
+
+} // namespace
+
+void GlyphGrove_Tuneup_SoundsAppDelegate::initMainApp()
+{
+    // A missing or malformed container leaves no index: every movie request
+    // then goes unanswered while the main movie still plays.
+    content::loadContainerIndex(containerPathInMainBundle(), key1, headerData, headerSz);
+}
+
+std::int32_t GlyphGrove_Tuneup_SoundsAppDelegate::netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView&, const platform::URLRequest& request, std::int32_t)
+{
+    return streamService(*this).shouldLoadRequest(request);
+}
+
+void GlyphGrove_Tuneup_SoundsAppDelegate::netscapeViewLoadStream(platform::ESFlashView&, platform::PluginStream& stream)
+{
+    streamService(*this).loadStream(stream);
+}

@@ -1,0 +1,95 @@
+#include "content/MovieStreamService.h"
+
+#include "content/ContainerIndex.h"
+#include "content/MovieBodyStreamer.h"
+#include "content/StreamRequest.h"
+#include "platform/FileHandle.h"
+#include "platform/SystemLog.h"
+
+namespace content {
+
+const char* describe(StreamAnswer answer)
+{
+    switch (answer) {
+    case StreamAnswer::FromContainer:
+        return "answered from the container";
+    case StreamAnswer::NotInIndex:
+        return "no index entry for the key";
+    case StreamAnswer::ContainerUnavailable:
+        return "container cannot be opened";
+    case StreamAnswer::RangeOutsideFile:
+        return "entry's range lies outside the container";
+    case StreamAnswer::ShortRead:
+        return "container ended inside the movie";
+    case StreamAnswer::PassedThrough:
+        return "passed through";
+    case StreamAnswer::NothingFetched:
+        return "nothing fetched";
+    }
+    return "unknown";
+}
+
+MovieStreamService::MovieStreamService(ContentFields fields, ContainerLocator locateContainer, platform::URLLoader* loader)
+    : m_fields(fields)
+    , m_locateContainer(std::move(locateContainer))
+    , m_loader(loader)
+{
+}
+
+std::int32_t MovieStreamService::shouldLoadRequest(const platform::URLRequest& request)
+{
+    const std::string text = lowercasedURLText(request.URL);
+    platform::systemLog(text);
+    return navigationPolicyForURLText(text);
+}
+
+StreamAnswer MovieStreamService::loadStream(platform::PluginStream& stream)
+{
+    const platform::URL& url = stream.requestURL();
+    const std::string text = lowercasedURLText(url);
+    platform::systemLog(text);
+    if (isContainerRequest(text))
+        return answerFromContainer(stream, url);
+    return passThrough(stream, url);
+}
+
+bool MovieStreamService::lookUpMovie(const platform::URL& url)
+{
+    const std::string key = entryKeyForURL(url);
+    const std::uint32_t crc = m_fields.MyCRC32.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
+    return lookUpIndexEntry(m_fields.headerData, m_fields.headerSz, crc, m_fields.startOffset, m_fields.endOffset);
+}
+
+StreamAnswer MovieStreamService::answerFromContainer(platform::PluginStream& stream, const platform::URL& url)
+{
+    if (!lookUpMovie(url))
+        return StreamAnswer::NotInIndex;
+    const std::optional<std::string> path = m_locateContainer();
+    std::unique_ptr<platform::FileHandle> file = path ? platform::FileHandle::fileHandleForReadingAtPath(*path) : nullptr;
+    if (!file)
+        return StreamAnswer::ContainerUnavailable;
+    const BodyStreamResult result = streamMovieBody(*file, m_fields.startOffset, m_fields.endOffset, m_fields.key1, m_fields.iv1, url, stream);
+    file->closeFile();
+    switch (result) {
+    case BodyStreamResult::Streamed:
+        return StreamAnswer::FromContainer;
+    case BodyStreamResult::RangeOutsideFile:
+        return StreamAnswer::RangeOutsideFile;
+    case BodyStreamResult::ShortRead:
+        return StreamAnswer::ShortRead;
+    }
+    return StreamAnswer::ShortRead;
+}
+
+StreamAnswer MovieStreamService::passThrough(platform::PluginStream& stream, const platform::URL& url)
+{
+    std::optional<platform::Bytes> content = m_loader ? m_loader->dataWithContentsOfURL(url) : std::nullopt;
+    if (!content)
+        return StreamAnswer::NothingFetched;
+    stream.startStreamWithResponse({url, std::nullopt, std::int64_t(content->size()), std::nullopt});
+    stream.receivedData(*content);
+    stream.finishedLoadingWithData(nullptr);
+    return StreamAnswer::PassedThrough;
+}
+
+} // namespace content
