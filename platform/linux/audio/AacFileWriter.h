@@ -1,0 +1,103 @@
+#pragma once
+// Writes AAC-LC into an MPEG-4 audio file (brand M4A). Audio is handed in as
+// planar float in a client format of its own rate and channel count; a
+// resampler converts it to the file's format on a writer thread, fed through
+// a lock-free ring so that the caller neither allocates nor waits.
+//
+// The file is a fragmented MPEG-4 file, flushed fragment by fragment: a
+// process that dies mid-recording leaves a file that plays up to about the
+// last second instead of one without its index.
+
+#include "platform/linux/audio/PlanarRing.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVStream;
+struct AVFrame;
+struct AVPacket;
+struct AVAudioFifo;
+struct SwrContext;
+
+namespace platform::linux_audio {
+
+class AacFileWriter {
+public:
+    // Creates the file at PATH (replacing one that is there) and writes its
+    // header. None on failure, with the reason in ERROR.
+    static std::unique_ptr<AacFileWriter> create(const std::string& path, int fileRate, int fileChannels,
+        std::string* error = nullptr);
+    ~AacFileWriter();
+    AacFileWriter(const AacFileWriter&) = delete;
+    AacFileWriter& operator=(const AacFileWriter&) = delete;
+
+    // Before start: the format of the audio handed to write.
+    bool setClientFormat(double rate, int channels);
+    // Before start: output channel i takes client channel MAP[i]; -1 mutes it.
+    bool setChannelMap(const std::vector<int>& map);
+    int fileChannels() const;
+    int clientChannels() const { return m_clientChannels; }
+
+    // Builds the converter and the ring and starts the writer thread.
+    bool start();
+    bool isStarted() const { return m_thread.joinable(); }
+
+    // Queues FRAMES frames, one pointer per client channel. Never blocks or
+    // allocates; frames that do not fit in the ring are dropped and counted.
+    // False when not started or when writing has failed.
+    bool write(const float* const* planes, std::size_t frames);
+
+    // Writes what is queued, flushes converter and encoder and completes the
+    // file. Whether the whole file was written.
+    bool finish();
+
+    std::uint64_t droppedFrames() const { return m_ring ? m_ring->droppedFrames() : 0; }
+    std::uint64_t encodedFrames() const { return m_encodedFrames; }
+
+private:
+    AacFileWriter() = default;
+    void run();
+    bool drainRing();
+    bool convert(const float* const* planes, int frames);
+    bool encodeFifo(bool all);
+    bool encode(AVFrame* frame);
+    void release();
+
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_encoder = nullptr;
+    AVStream* m_stream = nullptr;
+    SwrContext* m_resampler = nullptr;
+    AVAudioFifo* m_fifo = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+
+    double m_clientRate = 0;
+    int m_clientChannels = 0;
+    std::vector<int> m_channelMap;
+
+    std::unique_ptr<PlanarRing> m_ring;
+    // Writer-thread buffers: what comes out of the ring, what the resampler makes.
+    std::vector<std::vector<float>> m_chunk;
+    std::vector<float*> m_chunkPlanes;
+    std::vector<std::vector<float>> m_converted;
+    std::vector<std::uint8_t*> m_convertedPlanes;
+    int m_chunkFrames = 0;
+    int m_convertedCapacity = 0;
+
+    std::thread m_thread;
+    std::atomic<std::uint32_t> m_wake {0};
+    std::atomic<bool> m_stopping {false};
+    std::atomic<bool> m_failed {false};
+    // Until the header is written there is nothing to complete.
+    bool m_finished = true;
+    std::int64_t m_nextPts = 0;
+    std::uint64_t m_encodedFrames = 0;
+};
+
+} // namespace platform::linux_audio

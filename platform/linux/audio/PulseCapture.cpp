@@ -1,0 +1,160 @@
+#include "platform/linux/audio/PulseCapture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::linux_audio {
+
+namespace {
+
+struct SourceQuery {
+    PulseConnection* connection;
+    SourceFormat format;
+    bool found = false;
+};
+
+void sourceInfoArrived(pa_context*, const pa_source_info* info, int eol, void* userdata)
+{
+    auto* query = static_cast<SourceQuery*>(userdata);
+    if (eol == 0 && info) {
+        query->format = {info->sample_spec.rate, info->sample_spec.channels};
+        query->found = true;
+    }
+    if (eol != 0)
+        query->connection->signal();
+}
+
+} // namespace
+
+PulseCapture::PulseCapture(std::shared_ptr<PulseConnection> connection)
+    : m_connection(std::move(connection))
+{
+}
+
+PulseCapture::~PulseCapture() { stop(); }
+
+bool PulseCapture::querySource(const std::string& source, SourceFormat* format)
+{
+    SourceQuery query {m_connection.get(), {}};
+    PulseConnection::Lock lock(*m_connection);
+    if (!m_connection->await(pa_context_get_source_info_by_name(m_connection->context(), source.c_str(), sourceInfoArrived, &query)))
+        return false;
+    if (!query.found)
+        return false;
+    *format = query.format;
+    return true;
+}
+
+void PulseCapture::prepare(SourceFormat format, std::uint32_t blockFrames, BlockHandler handler, void* context)
+{
+    m_format = format;
+    m_blockFrames = std::max<std::uint32_t>(blockFrames, 1);
+    m_planes.assign(std::size_t(m_blockFrames) * std::max<std::uint32_t>(format.channels, 1), 0.0f);
+    m_handler = handler;
+    m_context = context;
+}
+
+bool PulseCapture::start(const std::string& source)
+{
+    if (m_stream || m_format.channels == 0 || m_format.channels > PA_CHANNELS_MAX || m_format.rate == 0)
+        return false;
+    pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, m_format.rate, std::uint8_t(m_format.channels)};
+    pa_channel_map map;
+    pa_channel_map_init_auto(&map, m_format.channels, PA_CHANNEL_MAP_DEFAULT);
+
+    PulseConnection::Lock lock(*m_connection);
+    if (!m_connection->isGood())
+        return false;
+    m_stream = pa_stream_new(m_connection->context(), "Voice recording", &spec, &map);
+    if (!m_stream)
+        return false;
+    pa_stream_set_read_callback(m_stream, streamRead, this);
+    pa_stream_set_state_callback(m_stream, streamStateChanged, this);
+    // Blocks of about the size the recorder's buffers hold.
+    pa_buffer_attr attributes;
+    attributes.maxlength = std::uint32_t(-1);
+    attributes.tlength = std::uint32_t(-1);
+    attributes.prebuf = std::uint32_t(-1);
+    attributes.minreq = std::uint32_t(-1);
+    attributes.fragsize = std::uint32_t(m_blockFrames * pa_frame_size(&spec));
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    if (pa_stream_connect_record(m_stream, source.c_str(), &attributes, flags) < 0) {
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+        return false;
+    }
+    for (;;) {
+        pa_stream_state_t state = pa_stream_get_state(m_stream);
+        if (state == PA_STREAM_READY)
+            return true;
+        if (!PA_STREAM_IS_GOOD(state)) {
+            pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_unref(m_stream);
+            m_stream = nullptr;
+            return false;
+        }
+        m_connection->wait();
+    }
+}
+
+void PulseCapture::stop()
+{
+    if (!m_stream)
+        return;
+    // Callbacks run with this lock held, so none is running now and none
+    // will run for this stream after it is let go.
+    PulseConnection::Lock lock(*m_connection);
+    pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+}
+
+void PulseCapture::streamStateChanged(pa_stream*, void* self)
+{
+    static_cast<PulseCapture*>(self)->m_connection->signal();
+}
+
+void PulseCapture::streamRead(pa_stream*, std::size_t, void* self)
+{
+    static_cast<PulseCapture*>(self)->readAvailable();
+}
+
+void PulseCapture::readAvailable()
+{
+    const std::size_t frameBytes = sizeof(float) * m_format.channels;
+    for (;;) {
+        const void* data = nullptr;
+        std::size_t bytes = 0;
+        if (pa_stream_peek(m_stream, &data, &bytes) < 0 || bytes == 0)
+            return;
+        deliverInterleaved(static_cast<const float*>(data), bytes / frameBytes);
+        pa_stream_drop(m_stream);
+    }
+}
+
+void PulseCapture::deliverInterleaved(const float* data, std::size_t frames)
+{
+    const std::size_t channels = m_format.channels;
+    while (frames > 0) {
+        const std::size_t block = std::min<std::size_t>(frames, m_blockFrames);
+        if (data) {
+            for (std::size_t c = 0; c < channels; ++c) {
+                float* plane = m_planes.data() + c * m_blockFrames;
+                const float* sample = data + c;
+                for (std::size_t i = 0; i < block; ++i, sample += channels)
+                    plane[i] = *sample;
+            }
+            data += block * channels;
+        } else {
+            std::fill(m_planes.begin(), m_planes.end(), 0.0f);
+        }
+        if (m_handler)
+            m_handler(m_context, std::uint32_t(block));
+        frames -= block;
+    }
+}
+
+} // namespace platform::linux_audio

@@ -1,0 +1,67 @@
+#include "platform/linux/audio/PulseConnection.h"
+
+namespace platform::linux_audio {
+
+std::unique_ptr<PulseConnection> PulseConnection::connect(const char* clientName, std::string* error)
+{
+    std::unique_ptr<PulseConnection> connection(new PulseConnection);
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    connection->m_mainloop = pa_threaded_mainloop_new();
+    if (!connection->m_mainloop)
+        return fail("cannot create the PulseAudio main loop");
+    connection->m_context = pa_context_new(pa_threaded_mainloop_get_api(connection->m_mainloop), clientName);
+    if (!connection->m_context)
+        return fail("cannot create the PulseAudio context");
+    pa_context_set_state_callback(connection->m_context, contextStateChanged, connection.get());
+    // No autospawn: a missing server is reported, not silently started.
+    if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return fail(pa_strerror(pa_context_errno(connection->m_context)));
+    if (pa_threaded_mainloop_start(connection->m_mainloop) < 0)
+        return fail("cannot start the PulseAudio main loop");
+
+    Lock lock(*connection);
+    for (;;) {
+        pa_context_state_t state = pa_context_get_state(connection->m_context);
+        if (state == PA_CONTEXT_READY)
+            break;
+        if (!PA_CONTEXT_IS_GOOD(state))
+            return fail(pa_strerror(pa_context_errno(connection->m_context)));
+        connection->wait();
+    }
+    return connection;
+}
+
+PulseConnection::~PulseConnection()
+{
+    if (m_mainloop)
+        pa_threaded_mainloop_stop(m_mainloop);
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+    if (m_mainloop)
+        pa_threaded_mainloop_free(m_mainloop);
+}
+
+bool PulseConnection::await(pa_operation* operation)
+{
+    if (!operation)
+        return false;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && isGood())
+        wait();
+    bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    return done;
+}
+
+void PulseConnection::contextStateChanged(pa_context*, void* self)
+{
+    static_cast<PulseConnection*>(self)->signal();
+}
+
+} // namespace platform::linux_audio

@@ -1,0 +1,56 @@
+#pragma once
+// One connection to the PulseAudio server with its own event thread. The
+// capture and the sound player run their streams on it; their callbacks run
+// on that thread, and everything that touches a stream from another thread
+// holds the lock.
+
+#include <pulse/pulseaudio.h>
+
+#include <memory>
+#include <string>
+
+namespace platform::linux_audio {
+
+class PulseConnection {
+public:
+    // None when the server cannot be reached; ERROR says why.
+    static std::unique_ptr<PulseConnection> connect(const char* clientName, std::string* error = nullptr);
+    ~PulseConnection();
+    PulseConnection(const PulseConnection&) = delete;
+    PulseConnection& operator=(const PulseConnection&) = delete;
+
+    pa_context* context() const { return m_context; }
+    pa_threaded_mainloop* mainloop() const { return m_mainloop; }
+
+    void lock() { pa_threaded_mainloop_lock(m_mainloop); }
+    void unlock() { pa_threaded_mainloop_unlock(m_mainloop); }
+    // Called with the lock held: sleeps until a callback signals.
+    void wait() { pa_threaded_mainloop_wait(m_mainloop); }
+    void signal() { pa_threaded_mainloop_signal(m_mainloop, 0); }
+
+    // Waits, with the lock held, for OPERATION to finish, then releases it.
+    // False when the connection broke on the way.
+    bool await(pa_operation* operation);
+
+    bool isGood() const { return PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)); }
+
+    class Lock {
+    public:
+        explicit Lock(PulseConnection& connection) : m_connection(connection) { m_connection.lock(); }
+        ~Lock() { m_connection.unlock(); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        PulseConnection& m_connection;
+    };
+
+private:
+    PulseConnection() = default;
+    static void contextStateChanged(pa_context*, void* self);
+
+    pa_threaded_mainloop* m_mainloop = nullptr;
+    pa_context* m_context = nullptr;
+};
+
+} // namespace platform::linux_audio

@@ -1,0 +1,154 @@
+#include "platform/linux/audio/PulsePlayer.h"
+
+#include <algorithm>
+
+namespace platform::linux_audio {
+
+class PulsePlayer::Playback {
+public:
+    explicit Playback(std::shared_ptr<const DecodedAudio> sound)
+        : audio(std::move(sound))
+    {
+    }
+
+    std::shared_ptr<const DecodedAudio> audio;
+    pa_stream* stream = nullptr;
+    pa_operation* drain = nullptr;
+    std::size_t offset = 0; // bytes handed to the server
+    std::atomic<bool> playing {true};
+
+    static void writable(pa_stream* stream, std::size_t bytes, void* self);
+    static void drained(pa_stream*, int, void* self);
+    static void stateChanged(pa_stream* stream, void* self);
+};
+
+void PulsePlayer::Playback::writable(pa_stream* stream, std::size_t bytes, void* self)
+{
+    auto* playback = static_cast<Playback*>(self);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(playback->audio->samples.data());
+    const std::size_t total = playback->audio->samples.size() * sizeof(float);
+    const std::size_t count = std::min(bytes, total - playback->offset);
+    if (count > 0 && pa_stream_write(stream, data + playback->offset, count, nullptr, 0, PA_SEEK_RELATIVE) == 0)
+        playback->offset += count;
+    if (playback->offset >= total && !playback->drain) {
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        playback->drain = pa_stream_drain(stream, drained, playback);
+    }
+}
+
+void PulsePlayer::Playback::drained(pa_stream*, int, void* self)
+{
+    static_cast<Playback*>(self)->playing = false;
+}
+
+void PulsePlayer::Playback::stateChanged(pa_stream* stream, void* self)
+{
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        static_cast<Playback*>(self)->playing = false;
+}
+
+PulsePlayer::~PulsePlayer()
+{
+    if (!m_connection)
+        return;
+    {
+        PulseConnection::Lock lock(*m_connection);
+        for (auto& playback : m_playbacks)
+            release(*playback);
+        m_playbacks.clear();
+    }
+    m_connection.reset();
+}
+
+bool PulsePlayer::ensureConnected()
+{
+    if (m_connection && m_connection->isGood())
+        return true;
+    if (m_connection) {
+        // The server went away: its streams are dead with it.
+        PulseConnection::Lock lock(*m_connection);
+        for (auto& playback : m_playbacks)
+            release(*playback);
+        m_playbacks.clear();
+    }
+    m_connection = PulseConnection::connect("Sound playback");
+    return m_connection != nullptr;
+}
+
+std::shared_ptr<PulsePlayer::Playback> PulsePlayer::play(std::shared_ptr<const DecodedAudio> audio)
+{
+    if (!audio || audio->channels <= 0 || audio->channels > int(PA_CHANNELS_MAX) || audio->rate <= 0 || audio->frames() == 0)
+        return nullptr;
+    if (!ensureConnected())
+        return nullptr;
+    pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, std::uint32_t(audio->rate), std::uint8_t(audio->channels)};
+    pa_channel_map map;
+    pa_channel_map_init_auto(&map, unsigned(audio->channels), PA_CHANNEL_MAP_DEFAULT);
+
+    auto playback = std::make_shared<Playback>(std::move(audio));
+    PulseConnection::Lock lock(*m_connection);
+    reapLocked();
+    playback->stream = pa_stream_new(m_connection->context(), "Recording playback", &spec, &map);
+    if (!playback->stream)
+        return nullptr;
+    pa_stream_set_write_callback(playback->stream, Playback::writable, playback.get());
+    pa_stream_set_state_callback(playback->stream, Playback::stateChanged, playback.get());
+    if (pa_stream_connect_playback(playback->stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
+        release(*playback);
+        return nullptr;
+    }
+    m_playbacks.push_back(playback);
+    return playback;
+}
+
+bool PulsePlayer::stop(Playback& playback)
+{
+    if (!m_connection)
+        return false;
+    PulseConnection::Lock lock(*m_connection);
+    bool wasPlaying = playback.playing.exchange(false);
+    release(playback);
+    reapLocked();
+    return wasPlaying;
+}
+
+bool PulsePlayer::isPlaying(const Playback& playback) { return playback.playing.load(); }
+
+std::size_t PulsePlayer::heldPlaybacks()
+{
+    if (!m_connection)
+        return 0;
+    PulseConnection::Lock lock(*m_connection);
+    reapLocked();
+    return m_playbacks.size();
+}
+
+void PulsePlayer::reapLocked()
+{
+    std::erase_if(m_playbacks, [](const std::shared_ptr<Playback>& playback) {
+        if (playback->playing)
+            return false;
+        release(*playback);
+        return true;
+    });
+}
+
+void PulsePlayer::release(Playback& playback)
+{
+    playback.playing = false;
+    if (playback.drain) {
+        if (pa_operation_get_state(playback.drain) == PA_OPERATION_RUNNING)
+            pa_operation_cancel(playback.drain);
+        pa_operation_unref(playback.drain);
+        playback.drain = nullptr;
+    }
+    if (playback.stream) {
+        pa_stream_set_write_callback(playback.stream, nullptr, nullptr);
+        pa_stream_set_state_callback(playback.stream, nullptr, nullptr);
+        pa_stream_disconnect(playback.stream);
+        pa_stream_unref(playback.stream);
+        playback.stream = nullptr;
+    }
+}
+
+} // namespace platform::linux_audio

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A private PulseAudio server for the audio tests: no sound card, no D-Bus.
+#
+#   scripts/pulse-test-daemon.sh start DIR   starts it; prints "export PULSE_SERVER=..." for eval
+#   scripts/pulse-test-daemon.sh stop DIR    stops it and its keep-alive streams by their PIDs
+#
+# Devices:
+#   out        null sink, the default sink: what the application plays (hear it on out.monitor)
+#   feed       null sink a test plays the "voice" into
+#   mic        remap of feed.monitor, 2 channels: the default source (the microphone)
+#   mic_mono   remap of feed.monitor, 1 channel: a mono microphone
+# An idle null sink runs ahead of the clock and a new recording then waits up to
+# two seconds for its first block; a silent stream kept playing on each null
+# sink keeps the first block prompt.
+set -euo pipefail
+
+usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[[ $# -eq 2 ]] || usage
+action=$1
+dir=$(mkdir -p "$2" && cd "$2" && pwd)
+socket="$dir/native"
+export PULSE_SERVER="unix:$socket"
+
+stop() {
+    local f pid
+    for f in "$dir"/keepalive-*.pid "$dir"/pulseaudio.pid; do
+        [[ -f $f ]] || continue
+        pid=$(<"$f")
+        kill "$pid" 2>/dev/null || true
+        # Not a bare `wait`: these processes are not our children any more.
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+        rm -f "$f"
+    done
+    rm -f "$socket"
+}
+
+start() {
+    stop
+    mkdir -p "$dir/runtime" "$dir/state"
+    cat >"$dir/server.pa" <<EOF
+load-module module-native-protocol-unix auth-anonymous=1 socket=$socket
+load-module module-null-sink sink_name=out rate=48000 channels=2
+load-module module-null-sink sink_name=feed rate=48000 channels=2
+load-module module-remap-source source_name=mic master=feed.monitor channels=2
+load-module module-remap-source source_name=mic_mono master=feed.monitor channels=1 channel_map=mono
+set-default-sink out
+set-default-source mic
+EOF
+    PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
+        setsid pulseaudio -n -F "$dir/server.pa" --daemonize=no --exit-idle-time=-1 \
+        --disallow-exit=yes --use-pid-file=no --disallow-module-loading=no \
+        --log-target=file:"$dir/pulseaudio.log" </dev/null >/dev/null 2>&1 &
+    echo $! >"$dir/pulseaudio.pid"
+
+    for _ in $(seq 100); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    if ! pactl info >/dev/null 2>&1; then
+        echo "PulseAudio did not start; see $dir/pulseaudio.log" >&2
+        stop
+        exit 1
+    fi
+
+    local sink
+    for sink in out feed; do
+        setsid pacat -d "$sink" --latency-msec=200 --raw --format=s16le --rate=48000 --channels=2 \
+            </dev/zero >/dev/null 2>&1 &
+        echo $! >"$dir/keepalive-$sink.pid"
+    done
+    echo "export PULSE_SERVER=$PULSE_SERVER"
+}
+
+case $action in
+    start) start ;;
+    stop) stop ;;
+    *) usage ;;
+esac
