@@ -1,0 +1,103 @@
+// The Linux web-page opener against a private desktop configuration whose
+// default handler, for a test scheme and for local files alike, writes down
+// the arguments it was started with.
+#include "platform/linux/GioWorkspace.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::URL;
+
+class GioWorkspace : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/gg-gio-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        fs::create_directories(home / "data" / "applications");
+        fs::create_directories(home / "config");
+        std::ofstream(home / "handler.sh") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" << (home / "launched").string()
+                                           << "\"\n";
+        fs::permissions(home / "handler.sh", fs::perms::owner_all);
+        std::ofstream(home / "data" / "applications" / "gg-test-handler.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test handler\nExec=" << (home / "handler.sh").string()
+            << " %u\nMimeType=x-scheme-handler/ggtest;x-scheme-handler/file;text/plain;application/octet-stream;\n";
+        std::ofstream(home / "config" / "mimeapps.list") << "[Default Applications]\n"
+                                                            "x-scheme-handler/ggtest=gg-test-handler.desktop\n"
+                                                            "x-scheme-handler/file=gg-test-handler.desktop\n"
+                                                            "text/plain=gg-test-handler.desktop\n"
+                                                            "application/octet-stream=gg-test-handler.desktop\n";
+        std::ofstream(home / "page.txt") << "a local file\n";
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        // No session bus is started on the test's behalf.
+        unsetenv("DISPLAY");
+    }
+
+    static void TearDownTestSuite() { fs::remove_all(home); }
+
+    void SetUp() override { fs::remove(home / "launched"); }
+
+    // The handler's arguments, once it has written as many lines as expected.
+    static std::vector<std::string> launchedArguments(std::size_t expected)
+    {
+        std::vector<std::string> lines;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            lines.clear();
+            std::ifstream in(home / "launched");
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            if (lines.size() >= expected)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return lines;
+    }
+
+    static URL url(const std::string& text)
+    {
+        auto made = URL::URLWithString(text);
+        EXPECT_TRUE(made) << text;
+        return made.value_or(*URL::URLWithString("invalid:"));
+    }
+
+    static inline fs::path home;
+    platform::linux_desktop::GioWorkspace workspace;
+};
+
+TEST_F(GioWorkspace, StartsTheSchemesHandlerWithTheURLAsOneArgument)
+{
+    // Shell syntax in the URL stays text: no shell reads it.
+    std::string text = "ggtest:play;touch$IFS" + (home / "ran").string() + "&x='1'";
+    EXPECT_EQ(workspace.openURL(url(text)), platform::YES);
+    EXPECT_THAT(launchedArguments(1), ::testing::ElementsAre(text));
+    EXPECT_FALSE(fs::exists(home / "ran"));
+}
+
+TEST_F(GioWorkspace, RefusesLocalFilesAndTextWithoutAScheme)
+{
+    for (const std::string& text : {"file://" + (home / "page.txt").string(), "FILE://" + (home / "page.txt").string(),
+             "file:" + (home / "page.txt").string(), (home / "page.txt").string(), std::string("//localhost/x")})
+        EXPECT_EQ(workspace.openURL(url(text)), platform::NO) << text;
+    // A launch that does happen shows the refused ones never started the handler.
+    ASSERT_EQ(workspace.openURL(url("ggtest:after")), platform::YES);
+    EXPECT_THAT(launchedArguments(1), ::testing::ElementsAre("ggtest:after"));
+}
+
+TEST_F(GioWorkspace, ASchemeWithoutAHandlerOpensNothing)
+{
+    EXPECT_EQ(workspace.openURL(url("gg-no-such-scheme:x")), platform::NO);
+}
+
+} // namespace
