@@ -51,8 +51,8 @@ void GlyphGrove_Tuneup_SoundsAppDelegate::goFullScreenMode()
 void GlyphGrove_Tuneup_SoundsAppDelegate::goPrevScreenMode()
 {
     // Already windowed (or on the way there): leaving again would toggle a
-    // windowed window into system full screen, or restore a frame that was
-    // never saved.
+    // windowed window into system full screen, or put the frame saved at an
+    // earlier entry back over the window's current one.
     if (!isFullScreen)
         return;
     isFullScreen = platform::NO;
