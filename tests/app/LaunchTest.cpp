@@ -84,13 +84,11 @@ TEST(Launch, RunsEveryStepInOrderOnBothFullScreenPaths)
             + platform::URL::fileURLWithPath(app.moviePath).absoluteString() + " " + folderURL);
         EXPECT_EQ(launchCallsWithoutContainer(app.calls()), expected);
 
-        // Whatever the container opening asks of the platform happens between
-        // sizing the window and making the Flash view.
+        // The container is opened (here: found missing) between sizing the
+        // window and making the Flash view.
         int lookup = app.fake.log.indexOf("bundle.pathForResourceOfType glyphgrove bin");
-        if (lookup >= 0) {
-            EXPECT_GT(lookup, app.fake.log.indexOf("window.setFrameDisplayAnimate"));
-            EXPECT_LT(lookup, app.fake.log.indexOf("ESFlashView.initWithFrame"));
-        }
+        EXPECT_GT(lookup, app.fake.log.indexOf("window.setFrameDisplayAnimate"));
+        EXPECT_LT(lookup, app.fake.log.indexOf("ESFlashView.initWithFrame"));
 
         test_double::FakeFlashView& view = app.flashView();
         EXPECT_EQ(view.loadedMovie, app_test::kMainMovie);
