@@ -1,0 +1,13 @@
+#pragma once
+// The demo course's movies, built from these descriptions at build time.
+#include "swfgen/ByteWriter.h"
+
+namespace demo {
+
+// The main movie, GlyphGrove.swf: AS2, SWF 8, zlib-compressed.
+swfgen::Bytes mainMovie();
+// data/wrapper/swf/Menu.swf (uncompressed) and data/wrapper/swf/Rocket.swf (compressed).
+swfgen::Bytes menuMovie();
+swfgen::Bytes rocketMovie();
+
+}  // namespace demo

@@ -1,0 +1,104 @@
+#pragma once
+// AVM1 bytecode assembler: actions in order, forward and backward branches by label,
+// nested function bodies.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ByteWriter.h"
+
+namespace swfgen {
+
+enum class Op : std::uint8_t {
+    Stop = 0x07,
+    Subtract = 0x0B,
+    Multiply = 0x0C,
+    Divide = 0x0D,
+    Not = 0x12,
+    Pop = 0x17,
+    ToInteger = 0x18,
+    GetVariable = 0x1C,
+    SetVariable = 0x1D,
+    Trace = 0x26,
+    GetTime = 0x34,
+    DefineLocal = 0x3C,
+    CallFunction = 0x3D,
+    Return = 0x3E,
+    Modulo = 0x3F,
+    NewObject = 0x40,
+    InitObject = 0x43,
+    Add2 = 0x47,
+    Less2 = 0x48,
+    Equals2 = 0x49,
+    PushDuplicate = 0x4C,
+    GetMember = 0x4E,
+    SetMember = 0x4F,
+    CallMethod = 0x52,
+    StrictEquals = 0x66,
+    Greater = 0x67,
+};
+
+struct Undefined {};
+struct Null {};
+struct Register {
+    std::uint8_t number = 0;
+};
+struct Boolean {
+    bool value = false;
+};
+
+// One value of ActionPush.
+class PushValue {
+public:
+    PushValue(const char* s) : v_(std::string(s)) {}
+    PushValue(std::string s) : v_(std::move(s)) {}
+    PushValue(int i) : v_(static_cast<std::int32_t>(i)) {}
+    PushValue(double d) : v_(d) {}
+    PushValue(Boolean b) : v_(b) {}
+    PushValue(Undefined u) : v_(u) {}
+    PushValue(Null n) : v_(n) {}
+    PushValue(Register r) : v_(r) {}
+
+    void write(ByteWriter& w) const;
+
+private:
+    std::variant<std::string, std::int32_t, double, Boolean, Undefined, Null, Register> v_;
+};
+
+class Actions {
+public:
+    using Label = std::size_t;
+
+    Label newLabel();
+    // Marks the position of the next action as the label's target.
+    Actions& bind(Label label);
+
+    Actions& op(Op code);
+    Actions& push(std::initializer_list<PushValue> values);
+    Actions& jump(Label target);
+    Actions& ifTrue(Label target);  // pops the condition
+    Actions& getUrl(const std::string& url, const std::string& target);
+    // getURL with the URL and target taken from the stack (target on top), plain GET into a window.
+    Actions& getUrl2();
+    // Pushes a function object (anonymous when name is empty); parameters are plain locals.
+    Actions& defineFunction2(const std::string& name, const std::vector<std::string>& params, const Actions& body);
+
+    // The assembled bytes, without the DoAction end marker. Throws std::logic_error for an unbound label.
+    Bytes bytes() const;
+
+private:
+    void record(std::uint8_t code, const Bytes& data);
+    Actions& branch(std::uint8_t code, Label target);
+
+    Bytes code_;
+    std::vector<std::int64_t> labels_;  // -1 while unbound
+    struct Fixup {
+        std::size_t field;  // position of the 16-bit offset
+        Label target;
+    };
+    std::vector<Fixup> fixups_;
+};
+
+}  // namespace swfgen

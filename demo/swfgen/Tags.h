@@ -1,0 +1,50 @@
+#pragma once
+// SWF tags: the record header and the simple control and placement tags.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ByteWriter.h"
+#include "Records.h"
+
+namespace swfgen {
+
+enum class TagCode : std::uint16_t {
+    End = 0,
+    ShowFrame = 1,
+    DefineShape = 2,
+    SetBackgroundColor = 9,
+    DoAction = 12,
+    PlaceObject2 = 26,
+    DefineEditText = 37,
+    DefineSprite = 39,
+    DefineFont2 = 48,
+    FileAttributes = 69,
+};
+
+struct Tag {
+    TagCode code = TagCode::End;
+    Bytes body;
+};
+
+// Header (short form up to 62 bytes of body, long form past that) followed by the body.
+void writeTag(ByteWriter& w, const Tag& tag);
+
+Tag endTag();
+Tag showFrameTag();
+Tag setBackgroundColorTag(Color c);
+// AVM1 movie (no ActionScript 3), no metadata, local playback allowed.
+Tag fileAttributesTag();
+
+struct Placement {
+    std::uint16_t depth = 1;
+    std::uint16_t characterId = 0;
+    Translation at;
+    std::string name;  // instance name the scripts address; empty for none
+};
+Tag placeObject2Tag(const Placement& p);
+
+// A script that runs when its frame is reached; the assembled actions, without the end marker.
+Tag doActionTag(const Bytes& actions);
+
+}  // namespace swfgen
