@@ -1,8 +1,99 @@
-// The recording controller.
+// The recording controller: the movie records the child's voice into one
+// temporary file, plays it back and throws it away.
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
+#include "platform/AudioToolbox.h"
+#include "platform/FileManager.h"
+#include "recording/DCAudioFileRecorder.h"
 
-long GlyphGrove_Tuneup_SoundsAppDelegate::StartRecording() { return 0; }
-long GlyphGrove_Tuneup_SoundsAppDelegate::StopRecording() { return 0; }
-long GlyphGrove_Tuneup_SoundsAppDelegate::PlayRecording() { return 0; }
-long GlyphGrove_Tuneup_SoundsAppDelegate::StopPlayRecording() { return 0; }
-void GlyphGrove_Tuneup_SoundsAppDelegate::ResetRecording() { }
+#include <string>
+
+namespace {
+
+const char* const kRecordingFileName = "GRhymeRockets2014";
+
+// The temporary directory's path ends in a separator, so appending the name
+// names the file inside it: the same file the recorder creates there.
+std::string recordingFilePath() { return platform::NSTemporaryDirectory() + kRecordingFileName; }
+
+// AAC, 44.1 kHz stereo, in an MPEG-4 audio file.
+platform::AudioStreamBasicDescription recordingFormat()
+{
+    platform::AudioStreamBasicDescription format;
+    format.mSampleRate = 44100.0;
+    format.mFormatID = platform::kAudioFormatMPEG4AAC;
+    format.mFormatFlags = 0;
+    format.mBytesPerPacket = 0;
+    format.mFramesPerPacket = 1024;
+    format.mBytesPerFrame = 0;
+    format.mChannelsPerFrame = 2;
+    format.mBitsPerChannel = 0;
+    format.mReserved = 0;
+    return format;
+}
+
+void removeRecordingFile()
+{
+    const std::string path = recordingFilePath();
+    if (platform::fileExistsAtPath(path))
+        platform::removeItemAtPath(path);
+}
+
+} // namespace
+
+long GlyphGrove_Tuneup_SoundsAppDelegate::StartRecording()
+{
+    if (gIsRecording == 1)
+        return 0;
+
+    // A failed removal shows up as the recorder's failure to create the file.
+    removeRecordingFile();
+
+    const std::string directory = platform::NSTemporaryDirectory();
+    platform::FSRef directoryRef;
+    platform::FSPathMakeRef(reinterpret_cast<const platform::UInt8*>(directory.c_str()), &directoryRef, nullptr);
+
+    gAudioFileRecorder = new DCAudioFileRecorder();
+    const platform::AudioStreamBasicDescription format = recordingFormat();
+    platform::OSStatus status = gAudioFileRecorder->Configure(directoryRef, kRecordingFileName, &format);
+    if (status == 0)
+        status = gAudioFileRecorder->Start();
+    if (status == 0) {
+        gIsRecording = 1;
+        return 0;
+    }
+
+    delete gAudioFileRecorder;
+    gAudioFileRecorder = nullptr;
+    return status;
+}
+
+long GlyphGrove_Tuneup_SoundsAppDelegate::StopRecording()
+{
+    if (gIsRecording == 0)
+        return 0;
+
+    const platform::OSStatus status = gAudioFileRecorder->Stop();
+    // Destroying the recorder completes the file, even after a failed stop.
+    delete gAudioFileRecorder;
+    gAudioFileRecorder = nullptr;
+    gIsRecording = 0;
+    return status;
+}
+
+long GlyphGrove_Tuneup_SoundsAppDelegate::PlayRecording()
+{
+    // The sound it replaces plays on to its end.
+    sound = platform::Sound::initWithContentsOfFileByReference(recordingFilePath(), platform::YES);
+    if (!sound)
+        return 0;
+    return sound->play();
+}
+
+long GlyphGrove_Tuneup_SoundsAppDelegate::StopPlayRecording()
+{
+    if (sound && sound->isPlaying())
+        return sound->stop();
+    return 0;
+}
+
+void GlyphGrove_Tuneup_SoundsAppDelegate::ResetRecording() { removeRecordingFile(); }
