@@ -27,6 +27,13 @@ AudioStreamBasicDescription aacFormat()
 
 class RecorderTest : public recording_test::AudioFixture {
 protected:
+    ~RecorderTest() override
+    {
+        captureStderr();
+        recorder.reset();
+        capturedStderr();
+    }
+
     OSStatus configure()
     {
         const AudioStreamBasicDescription format = aacFormat();

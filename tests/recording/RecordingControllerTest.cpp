@@ -17,8 +17,10 @@ protected:
     ~RecordingControllerTest() override
     {
         // Nothing ends a recording with the application; the tests do.
+        captureStderr();
         if (delegate.gIsRecording)
             delegate.StopRecording();
+        capturedStderr();
     }
 
     void expectIdle() const
