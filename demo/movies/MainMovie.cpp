@@ -21,7 +21,7 @@ using swfgen::Translation;
 
 namespace {
 
-const std::string kArrow = " \xE2\x86\x92 ";  // " → "
+const std::string kArrow = " -> ";  // the player's device font has no arrow glyph
 const std::string kMenuUrl = "data/wrapper/swf/Menu.swf";
 const std::string kRocketUrl = "data/wrapper/swf/Rocket.swf";
 const std::string kWebUrl = "https://example.org/phonics";
@@ -86,6 +86,11 @@ void handler(Actions& a, const Command& c) {
         break;
     }
     case Kind::FsCommand: {
+        if (c.name == "LIPSYNC") {
+            // Forget the last text, so that the same text arriving again starts the mouth again.
+            setMember(a, var("_level0"), "m_LipSync", lit(swfgen::Undefined{}));
+            setMember(a, root, "lipsSeen", lit(swfgen::Undefined{}));
+        }
         a.getUrl("FSCommand:" + c.name, c.argument);
         const std::string shown = c.argument.empty() ? "FS " + c.name : "FS " + c.name + " " + c.argument;
         evaluate(a, callMethod(root, "show", {lit(shown + kArrow + "sent")}));
@@ -146,7 +151,7 @@ void defineLipSyncPlayer(Actions& a) {
                       const Expr code = binary(callMethod(var("lips"), "charCodeAt", {var("due")}), Op::Subtract, lit(48));
                       setLocal(g, "opening", binary(code, Op::Modulo, lit(10)));
                   });
-                  setMember(f, member(root, "mouth"), "_yscale", binary(lit(10), Op::Add2, binary(var("opening"), Op::Multiply, lit(20))));
+                  setMember(f, member(root, "mouth"), "_yscale", binary(lit(15), Op::Add2, binary(var("opening"), Op::Multiply, lit(20))));
               }));
 }
 
