@@ -28,7 +28,12 @@ stop() {
         pid=$(<"$f")
         kill "$pid" 2>/dev/null || true
         # Not a bare `wait`: these processes are not our children any more.
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        # An ended process that nobody has reaped yet (state Z) counts as gone.
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) == Z ]] && break
+            sleep 0.1
+        done
         kill -9 "$pid" 2>/dev/null || true
         rm -f "$f"
     done
