@@ -37,6 +37,10 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, in
     };
     if (fileRate <= 0 || fileChannels <= 0 || fileChannels > 8)
         return fail("unsupported file format");
+    // Standard error carries the recorder's status lines; libav's notes
+    // (the missing .m4a extension, encoder statistics) do not belong there.
+    if (av_log_get_level() > AV_LOG_ERROR)
+        av_log_set_level(AV_LOG_ERROR);
 
     // The muxer is named: the file has no extension to guess it from.
     int status = avformat_alloc_output_context2(&writer->m_format, nullptr, "ipod", path.c_str());
@@ -157,7 +161,9 @@ bool AacFileWriter::start()
     if (!m_channelMap.empty()) {
         // The mapping names, for each channel the resampler sees, the client
         // channel it takes; with the same count in and out it is the output's.
-        std::vector<int> map(std::size_t(m_clientChannels), -1);
+        // The resampler keeps the pointer, not a copy.
+        std::vector<int>& map = m_resamplerChannelMap;
+        map.assign(std::size_t(m_clientChannels), -1);
         for (std::size_t i = 0; i < map.size(); ++i)
             map[i] = i < m_channelMap.size() ? m_channelMap[i] : int(i);
         for (int& channel : map)

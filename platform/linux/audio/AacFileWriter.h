@@ -80,6 +80,7 @@ private:
     double m_clientRate = 0;
     int m_clientChannels = 0;
     std::vector<int> m_channelMap;
+    std::vector<int> m_resamplerChannelMap;
 
     std::unique_ptr<PlanarRing> m_ring;
     // Writer-thread buffers: what comes out of the ring, what the resampler makes.

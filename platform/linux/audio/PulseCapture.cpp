@@ -5,45 +5,12 @@
 
 namespace platform::linux_audio {
 
-namespace {
-
-struct SourceQuery {
-    PulseConnection* connection;
-    SourceFormat format;
-    bool found = false;
-};
-
-void sourceInfoArrived(pa_context*, const pa_source_info* info, int eol, void* userdata)
-{
-    auto* query = static_cast<SourceQuery*>(userdata);
-    if (eol == 0 && info) {
-        query->format = {info->sample_spec.rate, info->sample_spec.channels};
-        query->found = true;
-    }
-    if (eol != 0)
-        query->connection->signal();
-}
-
-} // namespace
-
 PulseCapture::PulseCapture(std::shared_ptr<PulseConnection> connection)
     : m_connection(std::move(connection))
 {
 }
 
 PulseCapture::~PulseCapture() { stop(); }
-
-bool PulseCapture::querySource(const std::string& source, SourceFormat* format)
-{
-    SourceQuery query {m_connection.get(), {}};
-    PulseConnection::Lock lock(*m_connection);
-    if (!m_connection->await(pa_context_get_source_info_by_name(m_connection->context(), source.c_str(), sourceInfoArrived, &query)))
-        return false;
-    if (!query.found)
-        return false;
-    *format = query.format;
-    return true;
-}
 
 void PulseCapture::prepare(SourceFormat format, std::uint32_t blockFrames, BlockHandler handler, void* context)
 {

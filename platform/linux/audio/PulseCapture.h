@@ -5,6 +5,7 @@
 // there. Nothing on that path allocates.
 
 #include "platform/linux/audio/PulseConnection.h"
+#include "platform/linux/audio/PulseSources.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace platform::linux_audio {
-
-struct SourceFormat {
-    std::uint32_t rate = 0;
-    std::uint32_t channels = 0;
-};
 
 class PulseCapture {
 public:
@@ -29,9 +25,6 @@ public:
     ~PulseCapture();
     PulseCapture(const PulseCapture&) = delete;
     PulseCapture& operator=(const PulseCapture&) = delete;
-
-    // The format of SOURCE ("@DEFAULT_SOURCE@" for the default) as the server has it.
-    bool querySource(const std::string& source, SourceFormat* format);
 
     // Prepares the planes without a stream: blocks can then be handed in
     // with deliverInterleaved (what the stream's read callback does).
