@@ -1,0 +1,53 @@
+#include "RecordingSession.h"
+
+#include "platform/linux/audio/LinuxAudioServices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+RecordingSession::RecordingSession()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "gg-audio-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary directory");
+    m_directory = pattern;
+    if (const char* previous = std::getenv("TMPDIR")) {
+        m_previousTmpdir = previous;
+        m_hadTmpdir = true;
+    }
+    ::setenv("TMPDIR", m_directory.c_str(), 1);
+    platform::Services services = platform::services();
+    platform::linux_audio::installServices(services);
+    m_services = std::make_unique<platform::ScopedServices>(services);
+    m_delegate = std::make_unique<GlyphGrove_Tuneup_SoundsAppDelegate>();
+}
+
+RecordingSession::~RecordingSession()
+{
+    if (m_delegate->gIsRecording)
+        m_delegate->StopRecording();
+    m_delegate->StopPlayRecording();
+    m_delegate.reset();
+    m_services.reset();
+    if (m_hadTmpdir)
+        ::setenv("TMPDIR", m_previousTmpdir.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(m_directory, ignored);
+}
+
+double RecordingSession::recordFor(double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    EXPECT_EQ(m_delegate->StartRecording(), 0);
+    auto started = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    auto stopping = Clock::now();
+    EXPECT_EQ(m_delegate->StopRecording(), 0);
+    return std::chrono::duration<double>(stopping - started).count();
+}

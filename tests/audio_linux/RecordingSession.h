@@ -1,0 +1,31 @@
+#pragma once
+// The recording controller on the Linux audio layer, writing into a private
+// temporary directory.
+
+#include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
+#include "platform/Services.h"
+
+#include <memory>
+#include <string>
+
+class RecordingSession {
+public:
+    RecordingSession();
+    ~RecordingSession();
+    RecordingSession(const RecordingSession&) = delete;
+    RecordingSession& operator=(const RecordingSession&) = delete;
+
+    GlyphGrove_Tuneup_SoundsAppDelegate& delegate() { return *m_delegate; }
+    const std::string& directory() const { return m_directory; }
+    std::string recordingPath() const { return m_directory + "/GRhymeRockets2014"; }
+
+    // Records for SECONDS; the time from the start's return to the stop.
+    double recordFor(double seconds);
+
+private:
+    std::string m_directory;
+    std::string m_previousTmpdir;
+    bool m_hadTmpdir = false;
+    std::unique_ptr<platform::ScopedServices> m_services;
+    std::unique_ptr<GlyphGrove_Tuneup_SoundsAppDelegate> m_delegate;
+};
