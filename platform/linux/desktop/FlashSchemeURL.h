@@ -1,0 +1,47 @@
+#pragma once
+// The one URI scheme that the Flash view's web page is served from: the host
+// page and the player's files, the bridge to the native side, and every
+// movie or file that the player asks for. One host keeps everything in one
+// origin, so the page needs no cross-origin set-up.
+//
+//   flashplayer://bundle/_player/<file>    a file of the Flash player's folder
+//   flashplayer://bundle/_bridge/<name>    the page talking to the native side
+//   flashplayer://bundle/_stream?<url>     a request for an absolute URL of
+//                                          another scheme (percent-encoded)
+//   flashplayer://bundle/<path>[?query]    the file URL file://<path>[?query]
+//
+// The last form mirrors the file system, so a movie's relative URL resolves
+// against the main movie's folder exactly as the Flash player resolves it
+// ("../", queries and all) and maps back to the file URL it names.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::linux_desktop {
+
+inline constexpr const char* kFlashScheme = "flashplayer";
+inline constexpr const char* kFlashSchemeOrigin = "flashplayer://bundle";
+
+struct FlashSchemeRequest {
+    enum class Kind { PlayerFile, Bridge, Stream, Invalid };
+    Kind kind = Kind::Invalid;
+    // PlayerFile: the path inside the player's folder, escapes decoded.
+    // Bridge: the endpoint name. Stream: the URL the player asked for.
+    std::string target;
+};
+
+FlashSchemeRequest classifyFlashSchemeURL(std::string_view uri);
+
+// The scheme URL of the folder that a file URL names, ending in "/"; none
+// for a URL that is not a file URL.
+std::optional<std::string> flashSchemeURLForFileURL(std::string_view fileURL);
+
+// The file name of the last path component of a URL ("Main.swf").
+std::string lastPathComponent(std::string_view url);
+
+// The request URL that a scheme URL stands for, or URI itself when it is
+// not a scheme URL (an absolute web address, say).
+std::string requestURLForPageURL(std::string_view uri);
+
+} // namespace platform::linux_desktop

@@ -1,0 +1,47 @@
+#include "platform/linux/desktop/FlashWebContext.h"
+
+#include "platform/linux/desktop/FlashSchemeURL.h"
+#include "platform/linux/desktop/RuffleFlashView.h"
+
+namespace platform::linux_desktop {
+
+namespace {
+
+constexpr const char* kViewKey = "glyphgrove-flash-view";
+
+void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
+{
+    WebKitWebView* webView = webkit_uri_scheme_request_get_web_view(request);
+    auto* view = webView ? static_cast<RuffleFlashView*>(g_object_get_data(G_OBJECT(webView), kViewKey)) : nullptr;
+    if (!view) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no Flash view for this page");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    view->answerSchemeRequest(request);
+}
+
+} // namespace
+
+WebKitWebContext* flashWebContext()
+{
+    static WebKitWebContext* context = [] {
+        WebKitWebContext* made = webkit_web_context_new_ephemeral();
+        webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        // Ruffle reads navigator.language; under LANG=C WebKit reports "c",
+        // which is no language tag, and the player never starts.
+        const gchar* languages[] = {"en-US", nullptr};
+        webkit_web_context_set_preferred_languages(made, languages);
+        webkit_web_context_register_uri_scheme(made, kFlashScheme, answerSchemeRequest, nullptr, nullptr);
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(made);
+        webkit_security_manager_register_uri_scheme_as_secure(security, kFlashScheme);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kFlashScheme);
+        return made;
+    }();
+    return context;
+}
+
+void attachFlashView(WebKitWebView* webView, RuffleFlashView* view) { g_object_set_data(G_OBJECT(webView), kViewKey, view); }
+
+} // namespace platform::linux_desktop

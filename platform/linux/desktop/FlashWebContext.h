@@ -1,0 +1,17 @@
+#pragma once
+// The web context that every Flash view's page runs in: the flashplayer
+// scheme, preferred languages, and no cache or data of its own on disk.
+
+#include <webkit2/webkit2.h>
+
+namespace platform::linux_desktop {
+
+class RuffleFlashView;
+
+// The process's context, made on first use.
+WebKitWebContext* flashWebContext();
+
+// The view that a web view belongs to, for the scheme handler.
+void attachFlashView(WebKitWebView* webView, RuffleFlashView* view);
+
+} // namespace platform::linux_desktop

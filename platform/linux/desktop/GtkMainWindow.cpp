@@ -1,0 +1,218 @@
+#include "platform/linux/desktop/GtkMainWindow.h"
+
+#include "platform/linux/desktop/GdkMainScreen.h"
+#include "platform/linux/desktop/WindowGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace platform::linux_desktop {
+
+namespace {
+
+constexpr const char* kDidEnterFullScreen = "NSWindowDidEnterFullScreenNotification";
+constexpr const char* kDidExitFullScreen = "NSWindowDidExitFullScreenNotification";
+constexpr const char* kDidResize = "NSWindowDidResizeNotification";
+
+int channel(float component) { return int(std::lround(std::clamp(component, 0.0f, 1.0f) * 255)); }
+
+} // namespace
+
+class GtkMainWindow::ZoomButton final : public Button {
+public:
+    explicit ZoomButton(GtkMainWindow& window) : m_window(window) { }
+    void setEnabled(BOOL enabled) override
+    {
+        m_window.m_zoomEnabled = enabled;
+        m_window.applyFunctions();
+    }
+    BOOL isEnabled() const override { return m_window.m_zoomEnabled ? YES : NO; }
+
+private:
+    GtkMainWindow& m_window;
+};
+
+GtkMainWindow::GtkMainWindow(Rect frame)
+    : m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL))
+    , m_zoomButton(std::make_unique<ZoomButton>(*this))
+    , m_css(gtk_css_provider_new())
+    , m_frame(frame)
+{
+    g_object_ref_sink(m_window);
+    gtk_window_set_gravity(GTK_WINDOW(m_window), GDK_GRAVITY_STATIC);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(m_window), GTK_STYLE_PROVIDER(m_css),
+        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_container_add(GTK_CONTAINER(m_window), m_contentView.widget());
+    m_contentView.setSizeChangedHandler([this] { contentSizeChanged(); });
+
+    ScreenRect rect = screenRectFromCocoaRect(frame, GdkMainScreen::flipHeight());
+    gtk_window_move(GTK_WINDOW(m_window), rect.x, rect.y);
+    gtk_window_set_default_size(GTK_WINDOW(m_window), std::max(rect.width, 1), std::max(rect.height, 1));
+    m_contentView.setSize(rect.width, rect.height);
+
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(onDelete), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(onWindowState), this);
+    g_signal_connect(m_window, "key-press-event", G_CALLBACK(onKeyPress), this);
+    g_signal_connect(m_window, "configure-event", G_CALLBACK(onConfigure), this);
+    g_signal_connect(m_window, "realize", G_CALLBACK(onRealize), this);
+}
+
+GtkMainWindow::~GtkMainWindow()
+{
+    g_signal_handlers_disconnect_by_data(m_window, this);
+    gtk_widget_destroy(m_window);
+    g_object_unref(m_window);
+    g_object_unref(m_css);
+}
+
+void GtkMainWindow::setTitle(const std::string& title) { gtk_window_set_title(GTK_WINDOW(m_window), title.c_str()); }
+
+std::string GtkMainWindow::title() const
+{
+    const char* title = gtk_window_get_title(GTK_WINDOW(m_window));
+    return title ? title : "";
+}
+
+void GtkMainWindow::setBackgroundColor(Color color)
+{
+    char css[160];
+    std::snprintf(css, sizeof css, "window, layout { background-color: rgba(%d, %d, %d, %.3f); }", channel(color.red),
+        channel(color.green), channel(color.blue), double(std::clamp(color.alpha, 0.0f, 1.0f)));
+    gtk_css_provider_load_from_data(m_css, css, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(m_contentView.widget()), GTK_STYLE_PROVIDER(m_css),
+        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void GtkMainWindow::setCollectionBehavior(std::uint32_t behavior) { m_collectionBehavior = behavior; }
+
+void GtkMainWindow::setContentAspectRatio(Size ratio)
+{
+    m_aspectRatio = ratio;
+    applyGeometryHints();
+}
+
+void GtkMainWindow::applyGeometryHints()
+{
+    GdkGeometry hints {};
+    int mask = 0;
+    if (!m_allHidden && m_aspectRatio.width > 0 && m_aspectRatio.height > 0) {
+        hints.min_aspect = hints.max_aspect = double(m_aspectRatio.width) / double(m_aspectRatio.height);
+        mask = GDK_HINT_ASPECT;
+    }
+    gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &hints, GdkWindowHints(mask));
+}
+
+void GtkMainWindow::applyFunctions()
+{
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    if (!window)
+        return; // applied on realize
+    // With GDK_FUNC_ALL set, the other bits name the functions taken away.
+    gdk_window_set_functions(window, m_zoomEnabled ? GDK_FUNC_ALL : GdkWMFunction(GDK_FUNC_ALL | GDK_FUNC_MAXIMIZE));
+}
+
+void GtkMainWindow::setFrameDisplayAnimate(Rect frame, BOOL, BOOL)
+{
+    // Animation is the window manager's business; the frame is applied at once.
+    m_frame = frame;
+    ScreenRect rect = screenRectFromCocoaRect(frame, GdkMainScreen::flipHeight());
+    rect.width = std::max(rect.width, 1);
+    rect.height = std::max(rect.height, 1);
+    gtk_window_move(GTK_WINDOW(m_window), rect.x, rect.y);
+    gtk_window_resize(GTK_WINDOW(m_window), rect.width, rect.height);
+    m_contentView.setSize(rect.width, rect.height);
+}
+
+void GtkMainWindow::toggleFullScreen(const void*)
+{
+    m_wantsFullScreen = !m_wantsFullScreen;
+    if (m_wantsFullScreen) {
+        ScreenRect monitor = GdkMainScreen::monitorGeometry();
+        // The window manager gives a full-screen window the whole monitor,
+        // whatever size the delegate would prefer.
+        if (m_delegate)
+            m_delegate->windowWillUseFullScreenContentSize(*this, {float(monitor.width), float(monitor.height)});
+        gtk_window_fullscreen(GTK_WINDOW(m_window));
+    } else {
+        gtk_window_unfullscreen(GTK_WINDOW(m_window));
+    }
+}
+
+Button* GtkMainWindow::standardWindowButton(int button)
+{
+    return button == NSWindowZoomButton ? m_zoomButton.get() : nullptr;
+}
+
+void GtkMainWindow::show() { gtk_widget_show_all(m_window); }
+
+void GtkMainWindow::setAllHidden(bool hidden)
+{
+    if (hidden == m_allHidden)
+        return;
+    m_allHidden = hidden;
+    applyGeometryHints();
+    gtk_window_set_decorated(GTK_WINDOW(m_window), hidden ? FALSE : TRUE);
+    gtk_window_set_keep_above(GTK_WINDOW(m_window), hidden ? TRUE : FALSE);
+}
+
+void GtkMainWindow::contentSizeChanged()
+{
+    Rect bounds = m_contentView.bounds();
+    readFrameFromWindowSystem(int(bounds.size.width), int(bounds.size.height));
+    if (m_delegate)
+        m_delegate->windowDidResize({kDidResize, this});
+}
+
+void GtkMainWindow::readFrameFromWindowSystem(int width, int height)
+{
+    if (!gtk_widget_get_mapped(m_window))
+        return;
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(GTK_WINDOW(m_window), &x, &y);
+    m_frame = cocoaRectFromScreenRect({x, y, width, height}, GdkMainScreen::flipHeight());
+}
+
+gboolean GtkMainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* self = static_cast<GtkMainWindow*>(data);
+    gtk_widget_hide(self->m_window);
+    if (self->m_closeHandler)
+        self->m_closeHandler();
+    return TRUE;
+}
+
+gboolean GtkMainWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data)
+{
+    auto* self = static_cast<GtkMainWindow*>(data);
+    if (!(event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN))
+        return FALSE;
+    bool fullScreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    if (fullScreen == self->m_isFullScreen)
+        return FALSE;
+    self->m_isFullScreen = fullScreen;
+    // A change that the user or the window manager made counts as a request too.
+    self->m_wantsFullScreen = fullScreen;
+    NotificationCenter::defaultCenter().postNotificationNameObject(fullScreen ? kDidEnterFullScreen : kDidExitFullScreen, self);
+    return FALSE;
+}
+
+gboolean GtkMainWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
+{
+    auto* self = static_cast<GtkMainWindow*>(data);
+    if (event->keyval != GDK_KEY_F11 || !(self->m_collectionBehavior & NSWindowCollectionBehaviorFullScreenPrimary))
+        return FALSE;
+    self->toggleFullScreen(nullptr);
+    return TRUE;
+}
+
+gboolean GtkMainWindow::onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
+{
+    static_cast<GtkMainWindow*>(data)->readFrameFromWindowSystem(event->width, event->height);
+    return FALSE;
+}
+
+void GtkMainWindow::onRealize(GtkWidget*, gpointer data) { static_cast<GtkMainWindow*>(data)->applyFunctions(); }
+
+} // namespace platform::linux_desktop

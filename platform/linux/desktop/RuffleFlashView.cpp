@@ -1,0 +1,302 @@
+#include "platform/linux/desktop/RuffleFlashView.h"
+
+#include "platform/SystemLog.h"
+#include "platform/Workspace.h"
+#include "platform/linux/desktop/BufferedPluginStream.h"
+#include "platform/linux/desktop/FlashSchemeURL.h"
+#include "platform/linux/desktop/FlashWebContext.h"
+#include "platform/linux/desktop/GtkContentView.h"
+#include "platform/linux/desktop/SchemeResponse.h"
+#include "platform/linux/desktop/SwfActionInjector.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace platform::linux_desktop {
+
+namespace {
+
+constexpr const char* kPageURL = "flashplayer://bundle/_player/player.html";
+// Targets of a navigation as the delegate sees them.
+constexpr std::int32_t kTargetThisView = 0;
+constexpr std::int32_t kTargetNewWindow = 1;
+
+bool environmentFlag(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value && std::string(value) != "0";
+}
+
+std::string hexColor(Color color)
+{
+    auto channel = [](float c) { return int(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(color.red), channel(color.green), channel(color.blue));
+    return text;
+}
+
+// PATH inside FOLDER, or none for a path that would lead out of it.
+std::optional<std::filesystem::path> fileInside(const std::string& folder, const std::string& path)
+{
+    std::filesystem::path relative(path);
+    if (relative.is_absolute())
+        return std::nullopt;
+    for (const auto& part : relative)
+        if (part == "..")
+            return std::nullopt;
+    return std::filesystem::path(folder) / relative;
+}
+
+} // namespace
+
+RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
+    : m_pluginPath(std::move(pluginPath))
+    , m_frame(frame)
+{
+    bool debugging = environmentFlag("GG_FLASH_VIEW_DEBUG");
+    WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
+        // The player's getURL(..., "_blank") opens a window without a click.
+        "javascript-can-open-windows-automatically", TRUE, "enable-developer-extras", debugging ? TRUE : FALSE,
+        "enable-write-console-messages-to-stdout", debugging ? TRUE : FALSE, "enable-back-forward-navigation-gestures", FALSE,
+        "media-playback-requires-user-gesture", FALSE, nullptr);
+    // Without this the page's AudioContext stays suspended and the movie is silent.
+    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    m_webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", flashWebContext(), "settings", settings,
+        "website-policies", policies, nullptr));
+    g_object_ref_sink(m_webView);
+    g_object_unref(settings);
+    g_object_unref(policies);
+    attachFlashView(m_webView, this);
+
+    setBackgroundColor(m_background);
+    g_signal_connect(m_webView, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(m_webView, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(m_webView, "context-menu", G_CALLBACK(onContextMenu), this);
+    g_signal_connect(m_webView, "enter-fullscreen", G_CALLBACK(onEnterFullScreen), this);
+    g_signal_connect(m_webView, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+}
+
+RuffleFlashView::~RuffleFlashView()
+{
+    g_signal_handlers_disconnect_by_data(m_webView, this);
+    attachFlashView(m_webView, nullptr);
+    webkit_web_view_try_close(m_webView);
+    g_object_unref(m_webView);
+}
+
+void RuffleFlashView::setFrame(Rect frame)
+{
+    m_frame = frame;
+    if (m_parent)
+        m_parent->place(*this);
+}
+
+void RuffleFlashView::setBackgroundColor(Color color)
+{
+    m_background = color;
+    GdkRGBA rgba {color.red, color.green, color.blue, 1.0};
+    webkit_web_view_set_background_color(m_webView, &rgba);
+}
+
+void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL)
+{
+    // Ruffle has no SetVariable of its own: the movie gets one (AS2 only).
+    m_movie = withSetVariableCallback(movie).value_or(movie);
+    m_movieName = lastPathComponent(movieURL.absoluteString());
+    auto base = flashSchemeURLForFileURL(baseURL.absoluteString());
+    if (!base)
+        base = flashSchemeURLForFileURL(movieURL.absoluteString());
+    m_baseURL = base.value_or(std::string(kFlashSchemeOrigin) + "/");
+    m_pageReady = false;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(m_pluginPath) / "player.html"))
+        systemLog("Flash player not found in " + m_pluginPath);
+    webkit_web_view_load_uri(m_webView, kPageURL);
+}
+
+void RuffleFlashView::setVariableToValue(const std::string& name, const std::string& value)
+{
+    if (m_bridgeDepth > 0)
+        m_replyVariables.emplace_back(name, value);
+    else if (!m_pageReady)
+        m_waitingVariables.emplace_back(name, value);
+    else
+        sendVariablesToPage({{name, value}});
+}
+
+void RuffleFlashView::sendVariablesToPage(const VariableAssignments& variables)
+{
+    std::string script = "window.glyphGroveHost && window.glyphGroveHost.setVariables(";
+    script += bridgeReply(Value::Null {}, variables);
+    script += ".variables);";
+    webkit_web_view_evaluate_javascript(m_webView, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
+{
+    FlashSchemeRequest target = classifyFlashSchemeURL(webkit_uri_scheme_request_get_uri(request));
+    switch (target.kind) {
+    case FlashSchemeRequest::Kind::PlayerFile:
+        answerPlayerFile(request, target.target);
+        return;
+    case FlashSchemeRequest::Kind::Bridge:
+        answerBridge(request, target.target);
+        return;
+    case FlashSchemeRequest::Kind::Stream:
+        answerStream(request, target.target);
+        return;
+    case FlashSchemeRequest::Kind::Invalid:
+        break;
+    }
+    respondNotFound(request);
+}
+
+void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const std::string& path)
+{
+    auto file = fileInside(m_pluginPath, path);
+    gchar* contents = nullptr;
+    gsize length = 0;
+    if (!file || !g_file_get_contents(file->c_str(), &contents, &length, nullptr)) {
+        respondNotFound(request);
+        return;
+    }
+    Bytes bytes(reinterpret_cast<std::uint8_t*>(contents), reinterpret_cast<std::uint8_t*>(contents) + length);
+    g_free(contents);
+    respondWithBytes(request, std::move(bytes), contentTypeForPath(path));
+}
+
+std::string RuffleFlashView::configJSON() const
+{
+    return "{\"movieName\":" + jsonStringLiteral(m_movieName) + ",\"base\":" + jsonStringLiteral(m_baseURL)
+        + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
+        + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
+        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + "}";
+}
+
+void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint)
+{
+    if (endpoint == "config") {
+        respondWithText(request, configJSON(), "application/json");
+        return;
+    }
+    if (endpoint == "movie") {
+        respondWithBytes(request, m_movie, "application/x-shockwave-flash");
+        return;
+    }
+    if (endpoint == "ready") {
+        m_pageReady = true;
+        respondWithText(request, bridgeReply(Value::Null {}, m_waitingVariables), "application/json");
+        m_waitingVariables.clear();
+        return;
+    }
+    if (endpoint == "log") {
+        systemLog("Flash player: " + requestBody(request));
+        respondWithText(request, "{}", "application/json");
+        return;
+    }
+    auto call = parseBridgeCall(requestBody(request));
+    if (!call || (endpoint != "call" && endpoint != "fscommand" && endpoint != "navigate")) {
+        respondNotFound(request);
+        return;
+    }
+    if (endpoint == "navigate") {
+        std::int32_t target = kTargetNewWindow;
+        if (!call->arguments.empty() && call->arguments[0].isString()) {
+            const std::string& name = call->arguments[0].string();
+            if (name.empty() || name == "_self" || name == "_top" || name == "_parent")
+                target = kTargetThisView;
+        }
+        respondWithText(request, bridgeReply(Value::Null {}, {}), "application/json");
+        askNavigation(call->name, target);
+        return;
+    }
+
+    Value result;
+    ++m_bridgeDepth;
+    if (m_delegate) {
+        // Every call reaches the delegate whatever its name; the page turns
+        // the result into the call's value in the movie.
+        if (endpoint == "call")
+            result = m_delegate->flashViewCallFunctionWithArguments(*this, call->name, call->arguments);
+        else
+            result = m_delegate->flashViewInvokeFSCommandWithArguments(*this, call->name, call->arguments);
+    }
+    --m_bridgeDepth;
+    VariableAssignments variables;
+    if (m_bridgeDepth == 0)
+        variables.swap(m_replyVariables);
+    respondWithText(request, bridgeReply(result, variables), "application/json");
+}
+
+void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::string& requestURL)
+{
+    auto url = URL::URLWithString(requestURL);
+    if (!url || !m_delegate) {
+        respondNotFound(request);
+        return;
+    }
+    BufferedPluginStream stream(*url);
+    m_delegate->netscapeViewLoadStream(*this, stream);
+    if (!stream.wasStarted()) {
+        respondNotFound(request);
+        return;
+    }
+    const auto& type = stream.response()->MIMEType;
+    respondWithBytes(request, stream.takeBody(), type ? *type : contentTypeForPath(requestURL));
+}
+
+void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t target)
+{
+    auto url = URL::URLWithString(requestURLForPageURL(pageURL));
+    if (!url || !m_delegate)
+        return;
+    std::int32_t policy = m_delegate->netscapeViewShouldLoadRequestOnTarget(*this, URLRequest {*url}, target);
+    // 1: the user's browser shows it; 2 (or anything else): nowhere. The
+    // view itself never leaves the player's page.
+    if (policy == 1)
+        Workspace::sharedWorkspace().openURL(*url);
+}
+
+gboolean RuffleFlashView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    auto* self = static_cast<RuffleFlashView*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string text = uri ? uri : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && text == kPageURL) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    webkit_policy_decision_ignore(decision);
+    self->askNavigation(text, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? kTargetNewWindow : kTargetThisView);
+    return TRUE;
+}
+
+GtkWidget* RuffleFlashView::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+{
+    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    static_cast<RuffleFlashView*>(data)->askNavigation(uri ? uri : "", kTargetNewWindow);
+    return nullptr;
+}
+
+gboolean RuffleFlashView::onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer)
+{
+    return TRUE;
+}
+
+gboolean RuffleFlashView::onEnterFullScreen(WebKitWebView*, gpointer)
+{
+    // Full screen is the application's to choose, through its window.
+    return TRUE;
+}
+
+void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer)
+{
+    systemLog(reason == WEBKIT_WEB_PROCESS_CRASHED ? "Flash player: the web process crashed"
+                                                   : "Flash player: the web process was ended");
+}
+
+} // namespace platform::linux_desktop

@@ -1,0 +1,95 @@
+#pragma once
+// ESFlashView on a WebKitGTK web view that runs Ruffle's web build.
+//
+// The page, the player and every movie come from the flashplayer scheme
+// (FlashSchemeURL.h); nothing is fetched from outside the plug-in folder
+// and the delegate. What the settings mean here:
+//   background colour  the page's and the web view's colour, seen before
+//                      the first frame and around the stage; the stage
+//                      keeps the movie's own background colour
+//   enabled security   YES keeps the movie from navigating anywhere (the
+//                      player's networking is "internal"); NO lets every
+//                      navigation reach the delegate
+//   send right click   YES gives right clicks to the movie (no context
+//                      menu); NO shows the player's own menu. The web
+//                      view's menu is never shown.
+//   frame              the web view's place in the window's content view;
+//                      the movie is scaled to fit it, aspect kept.
+
+#include "platform/FlashView.h"
+#include "platform/linux/desktop/BridgeMessages.h"
+#include "platform/linux/desktop/NativeView.h"
+
+#include <webkit2/webkit2.h>
+
+#include <optional>
+#include <string>
+
+namespace platform::linux_desktop {
+
+class RuffleFlashView final : public ESFlashView, public NativeView {
+public:
+    RuffleFlashView(Rect frame, std::string pluginPath);
+    ~RuffleFlashView() override;
+    RuffleFlashView(const RuffleFlashView&) = delete;
+    RuffleFlashView& operator=(const RuffleFlashView&) = delete;
+
+    // View
+    Rect bounds() const override { return {{0, 0}, m_frame.size}; }
+    Rect frame() const override { return m_frame; }
+    void setFrame(Rect frame) override;
+    void addSubview(View&) override { }
+
+    // ESFlashView
+    void setBackgroundColor(Color color) override;
+    void setEnabledSecurity(BOOL enabled) override { m_enabledSecurity = enabled; }
+    void setSendRightClick(BOOL send) override { m_sendRightClick = send; }
+    void setDelegate(ESFlashViewDelegate* delegate) override { m_delegate = delegate; }
+    void loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL) override;
+    void setVariableToValue(const std::string& name, const std::string& value) override;
+
+    // NativeView
+    GtkWidget* widget() const override { return GTK_WIDGET(m_webView); }
+    Rect frameInParent() const override { return m_frame; }
+    void setParent(GtkContentView* parent) override { m_parent = parent; }
+
+    // A request of the page for a flashplayer URL.
+    void answerSchemeRequest(WebKitURISchemeRequest* request);
+
+private:
+    void answerPlayerFile(WebKitURISchemeRequest* request, const std::string& path);
+    void answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint);
+    void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
+    std::string configJSON() const;
+    // Asks the delegate about a navigation of the page; policy 1 opens the
+    // URL in the user's browser, any other leaves it.
+    void askNavigation(const std::string& pageURL, std::int32_t target);
+    void sendVariablesToPage(const VariableAssignments& variables);
+
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+    static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
+    static gboolean onEnterFullScreen(WebKitWebView*, gpointer);
+    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer);
+
+    WebKitWebView* m_webView;
+    std::string m_pluginPath;
+    Rect m_frame;
+    GtkContentView* m_parent = nullptr;
+    ESFlashViewDelegate* m_delegate = nullptr;
+    Color m_background = Color::blackColor();
+    BOOL m_enabledSecurity = YES;
+    BOOL m_sendRightClick = NO;
+
+    Bytes m_movie;
+    std::string m_movieName;
+    std::string m_baseURL;
+    bool m_pageReady = false;
+    // Variables set while the page waits for a bridge reply go out with the
+    // reply; those set before the page is ready wait for it.
+    int m_bridgeDepth = 0;
+    VariableAssignments m_replyVariables;
+    VariableAssignments m_waitingVariables;
+};
+
+} // namespace platform::linux_desktop

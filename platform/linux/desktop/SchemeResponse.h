@@ -1,0 +1,23 @@
+#pragma once
+// Answers to the flashplayer scheme's requests.
+
+#include "platform/Types.h"
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace platform::linux_desktop {
+
+// The content type that the page needs for a file of PATH (WebAssembly must
+// be application/wasm, or the player falls back to slow compilation).
+std::string contentTypeForPath(const std::string& path);
+
+void respondWithBytes(WebKitURISchemeRequest* request, Bytes bytes, const std::string& contentType);
+void respondWithText(WebKitURISchemeRequest* request, const std::string& text, const std::string& contentType);
+void respondNotFound(WebKitURISchemeRequest* request);
+
+// The body of a POST request (empty for other requests).
+std::string requestBody(WebKitURISchemeRequest* request);
+
+} // namespace platform::linux_desktop

@@ -1,0 +1,194 @@
+// The host page's side of the Flash view: it runs Ruffle on the movie that
+// the native side holds and turns the movie's requests into requests of the
+// flashplayer scheme, which the native side answers through its delegate.
+//   ExternalInterface.call  → POST _bridge/call, synchronous (the movie
+//                             waits for the delegate's result)
+//   fscommand               → POST _bridge/fscommand, synchronous
+//   getURL / navigateToURL  → POST _bridge/navigate
+//   loads of other schemes  → _stream?<url>
+//   SetVariable             → the callback that the native side's
+//                             first-frame action registered in the movie
+"use strict";
+
+(() => {
+    const scheme = "flashplayer:";
+    const bridgeURL = (name) => new URL("/_bridge/" + name, location.href).href;
+
+    function plain(value) {
+        if (value === undefined)
+            return null;
+        return value;
+    }
+
+    // A synchronous round trip: the player is inside the movie's call and
+    // needs the answer before it goes on.
+    function ask(name, payload) {
+        const request = new XMLHttpRequest();
+        request.open("POST", bridgeURL(name), false);
+        request.setRequestHeader("Content-Type", "application/json");
+        try {
+            request.send(JSON.stringify(payload));
+        } catch (error) {
+            return null;
+        }
+        if (request.status !== 200)
+            return null;
+        try {
+            return JSON.parse(request.responseText);
+        } catch (error) {
+            return null;
+        }
+    }
+
+    function tell(name, payload) {
+        return nativeFetch(bridgeURL(name), {method: "POST", body: JSON.stringify(payload)})
+            .then((response) => response.json())
+            .catch(() => null);
+    }
+
+    function log(text) {
+        tell("log", String(text));
+    }
+
+    // Variables wait until the movie has registered its setter, and never
+    // inside one of the player's calls out: it is busy then and refuses
+    // calls back in.
+    const waitingVariables = [];
+    let player = null;
+    let flushTimer = null;
+    let flushTries = 0;
+
+    function flushVariables() {
+        flushTimer = null;
+        if (!player || waitingVariables.length === 0)
+            return;
+        if (typeof player.SetVariable !== "function") {
+            // A movie without the setter (ActionScript 3, or one the
+            // native side could not change) never gets one.
+            if (++flushTries > 400) {
+                log("the movie takes no variables; dropped " + waitingVariables.length);
+                waitingVariables.length = 0;
+                return;
+            }
+            flushTimer = setTimeout(flushVariables, 25);
+            return;
+        }
+        while (waitingVariables.length > 0) {
+            const [name, value] = waitingVariables.shift();
+            try {
+                player.SetVariable(name, value);
+            } catch (error) {
+                log("SetVariable " + name + ": " + error);
+            }
+        }
+    }
+
+    function setVariables(list) {
+        if (!Array.isArray(list) || list.length === 0)
+            return;
+        waitingVariables.push(...list);
+        flushTries = 0;
+        if (flushTimer === null)
+            flushTimer = setTimeout(flushVariables, 0);
+    }
+
+    function answered(reply) {
+        if (!reply)
+            return null;
+        setVariables(reply.variables);
+        return reply.result === undefined ? null : reply.result;
+    }
+
+    function callFunction(name, args) {
+        return answered(ask("call", {name: String(name), arguments: Array.from(args, plain)}));
+    }
+
+    // Ruffle makes each ExternalInterface.call into
+    //   new Function(`return (${name})(...arguments);`)
+    // which would run the movie's function name as script. Here that one
+    // shape becomes a call of the native side with the name as it is, so
+    // every name reaches the delegate and none is evaluated.
+    const NativeFunction = window.Function;
+    const externalCall = /^return \(([\s\S]*)\)\(\.\.\.arguments\);$/;
+    function BridgedFunction(...parts) {
+        if (parts.length === 1 && typeof parts[0] === "string") {
+            const match = externalCall.exec(parts[0]);
+            if (match) {
+                const name = match[1];
+                return function (...args) { return callFunction(name, args); };
+            }
+        }
+        return new.target ? Reflect.construct(NativeFunction, parts, new.target) : NativeFunction(...parts);
+    }
+    BridgedFunction.prototype = NativeFunction.prototype;
+    window.Function = BridgedFunction;
+
+    // Every load of the player leaves through the flashplayer scheme: an
+    // absolute URL of another scheme goes as a stream request for that URL.
+    const nativeFetch = window.fetch.bind(window);
+    window.fetch = (input, init) => {
+        const text = typeof input === "string" ? input : (input instanceof URL ? input.href : input.url);
+        let absolute;
+        try {
+            absolute = new URL(text, location.href);
+        } catch (error) {
+            return nativeFetch(input, init);
+        }
+        if (absolute.protocol === scheme)
+            return nativeFetch(input, init);
+        const proxied = new URL("/_stream?" + encodeURIComponent(absolute.href), location.href).href;
+        return nativeFetch(input instanceof Request ? new Request(proxied, input) : proxied, init);
+    };
+
+    let movieBase = location.href;
+    window.open = (url, target) => {
+        let absolute = String(url);
+        try {
+            absolute = new URL(absolute, movieBase).href;
+        } catch (error) {
+            // handed on as it is; the native side decides
+        }
+        tell("navigate", {name: absolute, arguments: [target === undefined ? "" : String(target)]});
+        return null;
+    };
+
+    async function start(stage) {
+        const config = await (await nativeFetch(bridgeURL("config"))).json();
+        const movie = await (await nativeFetch(bridgeURL("movie"))).arrayBuffer();
+        movieBase = config.base;
+        document.body.style.background = config.backgroundColor;
+
+        window.RufflePlayer = window.RufflePlayer || {};
+        window.RufflePlayer.config = {
+            publicPath: new URL("ruffle/", location.href).href,
+            allowScriptAccess: true,
+            autoplay: "on",
+            unmuteOverlay: "hidden",
+            splashScreen: false,
+            allowFullscreen: false,
+            letterbox: "on",
+            contextMenu: config.contextMenu,
+            allowNetworking: config.allowNetworking,
+            openUrlMode: "allow",
+            showSwfDownload: false,
+            warnOnUnsupportedContent: false,
+            logLevel: "warn",
+        };
+        player = window.RufflePlayer.newest().createPlayer();
+        stage.appendChild(player);
+        player.ruffle().addFSCommandHandler((command, args) => {
+            answered(ask("fscommand", {name: String(command), arguments: [plain(args)]}));
+            return true;
+        });
+        try {
+            await player.ruffle().load({data: movie, swfFileName: config.movieName, base: config.base});
+        } catch (error) {
+            log("the movie did not load: " + error);
+        }
+        const reply = await tell("ready", {});
+        if (reply)
+            setVariables(reply.variables);
+    }
+
+    window.glyphGroveHost = {start, setVariables};
+})();
