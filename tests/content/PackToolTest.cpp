@@ -1,0 +1,286 @@
+#include "tests/content/ContainerFixture.h"
+#include "tests/content/ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace {
+
+namespace fs = std::filesystem;
+using content_test::Bytes;
+using content_test::runPackTool;
+using content_test::ToolRun;
+
+constexpr const char* kKeyHex = "00112233445566778899aabbccddeeff";
+constexpr const char* kIVHex = "0f1e2d3c4b5a69788796a5b4c3d2e1f0"; // content_test::kTestKey / kTestIV
+
+std::string hex8(std::uint32_t value)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+Bytes readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+std::vector<std::string> withKeys(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"--key", kKeyHex, "--iv", kIVHex});
+    return arguments;
+}
+
+class PackToolTest : public ::testing::Test {
+protected:
+    fs::path root() const { return work.path(); }
+    fs::path source() const { return root() / "src"; }
+    std::string output() const { return (root() / "out.bin").string(); }
+
+    void addSource(const std::string& relative, const Bytes& content) { content_test::writeFile(source() / relative, content); }
+
+    // The files left in the output folder apart from the source tree.
+    std::vector<std::string> outputFolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(root()))
+            if (entry.path().filename() != "src" && entry.path().filename() != "Contents")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    content_test::TempBundle work;
+};
+
+TEST_F(PackToolTest, BuildsAContainerThatTheServiceAnswersFrom)
+{
+    const Bytes menu = content_test::patternBytes(600000, 1); // two chunks
+    const Bytes song = content_test::patternBytes(3000, 2);
+    addSource("data/wrapper/swf/Menu.swf", menu);
+    addSource("data/wrapper/swf/songs/Song.swf", song);
+    addSource("data/wrapper/swf/Empty.swf", {});
+
+    ToolRun build = runPackTool(withKeys({"build", source().string(), output()}));
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+    EXPECT_EQ(outputFolderEntries(), std::vector<std::string> {"out.bin"});
+
+    // list: every key's CRC (zlib) with a range whose bytes OpenSSL decrypts to the file.
+    ToolRun list = runPackTool(withKeys({"list", output()}));
+    ASSERT_EQ(list.status, 0) << list.err;
+    const Bytes container = readBytes(output());
+    std::unordered_map<std::string, std::pair<long, long>> ranges;
+    for (const std::string& line : lines(list.out)) {
+        char crc[9] = {};
+        long start = 0;
+        long end = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%8[0-9a-f]\t%ld\t%ld", crc, &start, &end), 3) << line;
+        ranges[crc] = {start, end};
+    }
+    ASSERT_EQ(ranges.size(), 3u) << list.out;
+    const std::pair<const char*, const Bytes*> movies[] = {
+        {"DATA/WRAPPER/SWF/MENU.SWF", &menu}, {"DATA/WRAPPER/SWF/SONGS/SONG.SWF", &song}, {"DATA/WRAPPER/SWF/EMPTY.SWF", nullptr}};
+    for (const auto& [key, body] : movies) {
+        auto range = ranges.find(hex8(content_test::zlibCrc32(key)));
+        ASSERT_NE(range, ranges.end()) << key;
+        const Bytes encrypted(container.begin() + range->second.first, container.begin() + range->second.second);
+        EXPECT_TRUE(content_test::opensslCfb128(content_test::kTestKey, content_test::kTestIV, encrypted, false) == (body ? *body : Bytes {})) << key;
+    }
+
+    // cat: the service's bytes, whatever the URL's case and base.
+    for (const char* url : {"file:///c/data/wrapper/swf/Menu.swf", "gg://host/x/DATA/Wrapper/swf/menu.SWF"}) {
+        ToolRun cat = runPackTool(withKeys({"cat", output(), url}));
+        EXPECT_EQ(cat.status, 0) << url << cat.err;
+        EXPECT_TRUE(bytesOf(cat.out) == menu) << url;
+    }
+    ToolRun empty = runPackTool(withKeys({"cat", output(), "file:///data/wrapper/swf/Empty.swf"}));
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, "");
+
+    ToolRun verify = runPackTool(withKeys({"verify", output(), source().string()}));
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    EXPECT_NE(verify.out.find("3 entries"), std::string::npos) << verify.out;
+    EXPECT_NE(verify.out.find("OK"), std::string::npos) << verify.out;
+    EXPECT_EQ(runPackTool(withKeys({"verify", output()})).status, 0);
+
+    // The same container read with other key material is not this content.
+    EXPECT_NE(runPackTool({"verify", output(), source().string()}).status, 0);
+    addSource("data/wrapper/swf/Extra.swf", bytesOf("new"));
+    ToolRun changed = runPackTool(withKeys({"verify", output(), source().string()}));
+    EXPECT_EQ(changed.status, 2);
+    EXPECT_NE(changed.err.find("Extra.swf"), std::string::npos) << changed.err;
+}
+
+TEST_F(PackToolTest, KeyPrintsTheServicesEntryKeyAndCRC)
+{
+    struct Case {
+        const char* url;
+        const char* key;
+    };
+    for (const Case& c : {Case {"file:///c/data/wrapper/swf/Menu.swf", "DATA/WRAPPER/SWF/MENU.SWF"},
+             Case {"http://example.com/a.swf?x=1", "//EXAMPLE.COM/A.SWF?X=1"},
+             Case {"gg://h/data/wrapper/swf/data/wrapper/swf/b.swf", "DATA/WRAPPER/SWF/B.SWF"}}) {
+        ToolRun run = runPackTool({"key", c.url});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, std::string(c.key) + "\t" + hex8(content_test::zlibCrc32(c.key)) + "\n");
+    }
+}
+
+TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
+{
+    addSource("data/wrapper/swf/Menu.swf", bytesOf("movie"));
+    ASSERT_EQ(runPackTool(withKeys({"build", source().string(), output()})).status, 0);
+    content_test::ContainerImage badLength;
+    badLength.addMovie("DATA/WRAPPER/SWF/MENU.SWF", bytesOf("movie"));
+    badLength.lengthField = 4049;
+    const std::string rejected = (root() / "rejected.bin").string();
+    content_test::writeFile(rejected, badLength.serialize());
+    content_test::ContainerImage outside;
+    outside.movieArea = Bytes(10, 0);
+    outside.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF"), 5, 100000);
+    const std::string outsideRange = (root() / "outside.bin").string();
+    content_test::writeFile(outsideRange, outside.serialize());
+    const std::string shortFile = (root() / "short.bin").string();
+    content_test::writeFile(shortFile, Bytes(320, 1));
+    const std::string missing = (root() / "missing.bin").string();
+    const std::string menuURL = "file:///data/wrapper/swf/Menu.swf";
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{}, 2, "no command"},
+        {{"pack"}, 2, "pack"},
+        {{"list"}, 2, "list"},
+        {{"build", "a"}, 2, "build"},
+        {{"verify", "a", "b", "c"}, 2, "verify"},
+        {{"--key"}, 2, "--key"},
+        {{"--key", "123", "list", output()}, 2, "123"},
+        {{"--iv", std::string(31, 'a') + "g", "list", output()}, 2, "--iv"},
+        {{"--frobnicate", "list", output()}, 2, "--frobnicate"},
+        {{"list", missing}, 2, "missing.bin"},
+        {{"list", root().string()}, 2, root().string().c_str()},
+        {{"list", shortFile}, 2, "short.bin"},
+        {{"list", rejected}, 2, "4048"},
+        {{"key", "not a url"}, 2, "not a url"},
+        {{"cat", output(), "file:///data/wrapper/swf/Other.swf"}, 1, "DATA/WRAPPER/SWF/OTHER.SWF"},
+        {{"cat", output(), "file:///data/wrapper/swf/Menu.txt"}, 1, ".swf"},
+        {{"cat", rejected, menuURL}, 1, "rejected"},
+        {{"cat", outsideRange, menuURL}, 1, "outside"},
+        {{"cat", missing, menuURL}, 2, "missing.bin"},
+        {{"cat", output(), "bad url"}, 2, "bad url"},
+        {{"verify", outsideRange}, 2, "not inside the movie area"},
+        {{"verify", shortFile}, 2, "short.bin"},
+        {{"build", (root() / "nowhere").string(), output()}, 2, "nowhere"},
+        {{"build", source().string(), (root() / "no/such/dir/out.bin").string()}, 2, "out.bin"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = runPackTool(withKeys(c.arguments));
+        std::string shown;
+        for (const auto& a : c.arguments)
+            shown += a + " ";
+        EXPECT_EQ(run.status, c.status) << shown << run.err;
+        EXPECT_EQ(lines(run.err).size(), 1u) << shown << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << shown << run.err;
+        if (c.status != 0 && !c.arguments.empty() && c.arguments[0] == "cat") {
+            EXPECT_EQ(run.out, "") << shown;
+        }
+    }
+}
+
+// Two keys with the same CRC-32, found once by a search over DATA/WRAPPER/SWF/<n>.SWF.
+std::pair<std::string, std::string> collidingNames()
+{
+    const std::pair<std::string, std::string> names {"29685295.SWF", "32060020.SWF"};
+    EXPECT_EQ(content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.first), content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.second));
+    return names;
+}
+
+TEST_F(PackToolTest, RefusedBuildsNameTheFilesAndLeaveTheOutputAlone)
+{
+    addSource("data/wrapper/swf/Menu.swf", bytesOf("first"));
+    ASSERT_EQ(runPackTool({"build", source().string(), output()}).status, 0);
+    const Bytes before = readBytes(output());
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::uint64_t>> files; // relative path, size (sparse)
+        std::vector<std::string> mentions;
+    };
+    const auto [first, second] = collidingNames();
+    std::vector<std::pair<std::string, std::uint64_t>> tooMany;
+    for (int i = 0; i < 338; ++i)
+        tooMany.push_back({"data/wrapper/swf/m" + std::to_string(i) + ".swf", 1});
+    const Case cases[] = {
+        {"same key", {{"data/wrapper/swf/menu.swf", 3}, {"data/wrapper/swf/MENU.swf", 3}}, {"menu.swf", "MENU.swf"}},
+        {"same CRC", {{"data/wrapper/swf/" + first, 3}, {"data/wrapper/swf/" + second, 3}}, {first, second}},
+        {"too many", tooMany, {"338", "4048"}},
+        {"offsets past 2^31", {{"data/wrapper/swf/a.swf", 1u << 30}, {"data/wrapper/swf/b.swf", 1u << 30}}, {"b.swf", "2^31"}},
+        {"nothing", {}, {"no files"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = root() / "case";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [relative, size] : c.files) {
+            content_test::writeFile(folder / relative, {});
+            fs::resize_file(folder / relative, size);
+        }
+        ToolRun run = runPackTool({"build", folder.string(), output()});
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(lines(run.err).size(), 1u) << c.name << run.err;
+        for (const std::string& word : c.mentions)
+            EXPECT_NE(run.err.find(word), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_TRUE(readBytes(output()) == before) << c.name;
+        EXPECT_EQ(outputFolderEntries(), (std::vector<std::string> {"case", "out.bin"})) << c.name;
+    }
+}
+
+TEST_F(PackToolTest, WarnsAboutFilesNoRequestCanReach)
+{
+    addSource("data/wrapper/swf/Menu.swf", bytesOf("m"));
+    addSource("readme.txt", bytesOf("r"));
+    addSource("data/wrapper/swf/My Song.swf", bytesOf("s"));
+    ToolRun run = runPackTool({"build", source().string(), output()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto warnings = lines(run.err);
+    ASSERT_EQ(warnings.size(), 2u) << run.err;
+    EXPECT_NE(run.err.find("readme.txt"), std::string::npos);
+    EXPECT_NE(run.err.find("My Song.swf"), std::string::npos);
+    EXPECT_EQ(runPackTool({"verify", output(), source().string()}).status, 0);
+}
+
+TEST_F(PackToolTest, OutputInsideTheSourceIsNotPackedAgain)
+{
+    addSource("data/wrapper/swf/Menu.swf", bytesOf("m"));
+    const std::string inside = (source() / "glyphgrove.bin").string();
+    ASSERT_EQ(runPackTool({"build", source().string(), inside}).status, 0);
+    ToolRun again = runPackTool({"build", source().string(), inside});
+    EXPECT_EQ(again.status, 0) << again.err;
+    ToolRun list = runPackTool({"list", inside});
+    EXPECT_EQ(lines(list.out).size(), 1u) << list.out;
+}
+
+} // namespace
