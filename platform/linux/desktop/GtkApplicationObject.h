@@ -12,8 +12,8 @@ class GtkApplicationObject final : public Application {
 public:
     void setDelegate(ApplicationDelegate* delegate) override { m_delegate = delegate; }
     ApplicationDelegate* delegate() const override { return m_delegate; }
-    // As Cocoa's: the process ends here, the delegate is not told and
-    // nothing of the caller runs after it.
+    // As Cocoa's: the process ends here with status 0, the delegate is not
+    // told and nothing of the caller runs after it.
     [[noreturn]] void terminate(const void* sender) override;
     void performSelectorWithObjectAfterDelay(Selector selector, double delay) override;
     Window& makeMainWindow(Rect frame) override;

@@ -115,8 +115,16 @@ void GtkMainWindow::applyFunctions()
 void GtkMainWindow::setFrameDisplayAnimate(Rect frame, BOOL, BOOL)
 {
     // Animation is the window manager's business; the frame is applied at once.
-    m_frame = frame;
     ScreenRect rect = screenRectFromCocoaRect(frame, GdkMainScreen::flipHeight());
+    // As a window that is shown keeps its title bar on the screen, a
+    // windowed frame whose top lies above the screen's comes down to it.
+    ScreenRect monitor = GdkMainScreen::monitorGeometry();
+    int top = monitor.y + topDecorationHeight();
+    if (!m_allHidden && rect.y < top && monitor.height > 0) {
+        rect.y = top;
+        frame = cocoaRectFromScreenRect(rect, GdkMainScreen::flipHeight());
+    }
+    m_frame = frame;
     rect.width = std::max(rect.width, 1);
     rect.height = std::max(rect.height, 1);
     gtk_window_move(GTK_WINDOW(m_window), rect.x, rect.y);
@@ -142,6 +150,19 @@ void GtkMainWindow::toggleFullScreen(const void*)
 Button* GtkMainWindow::standardWindowButton(int button)
 {
     return button == NSWindowZoomButton ? m_zoomButton.get() : nullptr;
+}
+
+int GtkMainWindow::topDecorationHeight() const
+{
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    if (!window || !gtk_widget_get_mapped(m_window) || !gtk_window_get_decorated(GTK_WINDOW(m_window)))
+        return 0;
+    GdkRectangle extents;
+    gdk_window_get_frame_extents(window, &extents);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    return std::max(y - extents.y, 0);
 }
 
 void GtkMainWindow::show() { gtk_widget_show_all(m_window); }

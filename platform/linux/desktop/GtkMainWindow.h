@@ -2,7 +2,9 @@
 // The main window on a GtkWindow.
 //
 // Its frame is its client area (see WindowGeometry.h); the window keeps
-// static gravity so that X11 positions name the client area too. The
+// static gravity so that X11 positions name the client area too. A
+// windowed frame whose title bar would lie above the screen comes down
+// until the title bar is on it, as a shown window's does. The
 // system's full-screen mode is the window manager's; F11 toggles it when
 // the window's collection behaviour allows full screen. The zoom button is
 // the window manager's maximize function. The resize indicator is recorded
@@ -56,6 +58,8 @@ public:
 private:
     class ZoomButton;
 
+    // The window manager's title bar above the client area, once mapped.
+    int topDecorationHeight() const;
     void applyGeometryHints();
     void applyFunctions();
     void contentSizeChanged();

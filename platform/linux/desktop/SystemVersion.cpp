@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 namespace platform::linux_desktop {
@@ -37,11 +36,7 @@ std::optional<SystemVersion> parseSystemVersion(const char* text)
     if (dot == std::string_view::npos)
         return std::nullopt;
     auto major = number(rest.substr(0, dot));
-    rest.remove_prefix(dot + 1);
-    std::size_t second = rest.find('.');
-    auto minor = number(rest.substr(0, second));
-    if (second != std::string_view::npos && !number(rest.substr(second + 1)))
-        return std::nullopt;
+    auto minor = number(rest.substr(dot + 1));
     if (!major || !minor)
         return std::nullopt;
     return SystemVersion {*major, *minor};
