@@ -133,23 +133,37 @@ TEST(SwfActions, FunctionBodyFollowsItsHeaderWithItsOwnLabels) {
     EXPECT_EQ(code[bodyStart + bodySize], static_cast<std::uint8_t>(Op::Pop));
 }
 
-TEST(SwfShapes, EveryOutlineClosesOnItsOwnFill) {
+TEST(SwfShapes, OutlinesCloseOnTheirOwnFillAndReachTheirExtent) {
+    struct Case {
+        Rect extent;
+        int edges;
+    };
+    const Case cases[] = {
+        {Rect{0, px(100), 0, px(50)}, 4},
+        {Rect{px(200), px(436), px(10), px(86)}, 8},
+        {Rect{px(852 - 45), px(852 + 45), px(235 - 22), px(235 + 22)}, 8},
+        {Rect{-3, 3, -3, 3}, 8},  // tiny: rounding must not open it
+    };
     Shape shape;
-    shape.rectangle(Rect{0, px(100), 0, px(50)}, rgb(0xFF0000))
-        .roundedRectangle(Rect{px(200), px(436), px(10), px(86)}, px(18), rgb(0x00FF00))
+    shape.rectangle(cases[0].extent, rgb(0xFF0000))
+        .roundedRectangle(cases[1].extent, px(18), rgb(0x00FF00))
         .ellipse(px(852), px(235), px(45), px(22), rgb(0x0000FF))
-        .ellipse(0, 0, 3, 3, rgb(0xFFFFFF));  // tiny: rounding must not open it
+        .ellipse(0, 0, 3, 3, rgb(0xFFFFFF));
     int fills = 0;
     const auto paths = swfread::readShapePaths(shape.defineShapeTag(1).body, &fills);
     ASSERT_EQ(paths.size(), 4U);
     EXPECT_EQ(fills, 4);
-    const int edges[] = {4, 8, 8, 8};
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(paths[i].endX, paths[i].startX) << i;
-        EXPECT_EQ(paths[i].endY, paths[i].startY) << i;
-        EXPECT_EQ(paths[i].fill0, 0U) << i;
-        EXPECT_EQ(paths[i].fill1, i + 1) << i;
-        EXPECT_EQ(paths[i].edges, edges[i]) << i;
+        const auto& p = paths[i];
+        EXPECT_EQ(p.endX, p.startX) << i;
+        EXPECT_EQ(p.endY, p.startY) << i;
+        EXPECT_EQ(p.fill0, 0U) << i;
+        EXPECT_EQ(p.fill1, i + 1) << i;
+        EXPECT_EQ(p.edges, cases[i].edges) << i;
+        EXPECT_EQ(p.anchorBounds.xMin, cases[i].extent.xMin) << i;
+        EXPECT_EQ(p.anchorBounds.xMax, cases[i].extent.xMax) << i;
+        EXPECT_EQ(p.anchorBounds.yMin, cases[i].extent.yMin) << i;
+        EXPECT_EQ(p.anchorBounds.yMax, cases[i].extent.yMax) << i;
     }
 }
 

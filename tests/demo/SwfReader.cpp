@@ -1,5 +1,6 @@
 #include "SwfReader.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <zlib.h>
@@ -180,7 +181,7 @@ std::vector<ShapePath> readShapePaths(const Bytes& body, int* fillCount) {
             if (flags & 0x02) fill0 = r.ub(fillBits);
             if (flags & 0x04) fill1 = r.ub(fillBits);
             if (flags & 0x08) r.ub(lineBits);
-            paths.push_back({x, y, x, y, fill0, fill1, 0});
+            paths.push_back({x, y, x, y, fill0, fill1, 0, Rect{x, x, y, y}});
             continue;
         }
         if (paths.empty()) throw std::runtime_error("edge before any move");
@@ -201,9 +202,11 @@ std::vector<ShapePath> readShapePaths(const Bytes& body, int* fillCount) {
             x += r.sb(bits);
             y += r.sb(bits);
         }
-        paths.back().endX = x;
-        paths.back().endY = y;
-        ++paths.back().edges;
+        ShapePath& p = paths.back();
+        p.endX = x;
+        p.endY = y;
+        ++p.edges;
+        p.anchorBounds = Rect{std::min(p.anchorBounds.xMin, x), std::max(p.anchorBounds.xMax, x), std::min(p.anchorBounds.yMin, y), std::max(p.anchorBounds.yMax, y)};
     }
     return paths;
 }

@@ -72,6 +72,7 @@ struct ShapePath {
     std::int32_t endX, endY;  // the pen after the path's last edge
     std::uint32_t fill0, fill1;
     int edges;
+    Rect anchorBounds;  // of the start and every edge's end point
 };
 // Paths of a DefineShape (1) body.
 std::vector<ShapePath> readShapePaths(const Bytes& body, int* fillCount);
