@@ -17,7 +17,8 @@ BodyStreamResult streamMovieBody(platform::FileHandle& file, std::int32_t start,
     const std::int64_t bodyLength = std::int64_t(end) - std::int64_t(start);
     const platform::URLResponse response {responseURL, std::nullopt, bodyLength, std::nullopt};
 
-    auto encrypted = std::make_unique<std::uint8_t[]>(kChunkLength);
+    // Each chunk is read into the working buffer and decrypted where it lies:
+    // one buffer keeps the chunk in the processor's cache between the steps.
     auto working = std::make_unique<std::uint8_t[]>(kChunkLength); // value-initialised: zero-filled
     ContentDecryptor decryptor(key, iv);
 
@@ -28,13 +29,13 @@ BodyStreamResult streamMovieBody(platform::FileHandle& file, std::int32_t start,
         if (bytesSent + chunkLength >= bodyLength)
             chunkLength = bodyLength - bytesSent;
         const std::size_t chunk = std::size_t(chunkLength);
-        if (file.readInto(encrypted.get(), chunk) != chunk)
+        if (file.readInto(working.get(), chunk) != chunk)
             return BodyStreamResult::ShortRead;
         if (!started) {
             stream.startStreamWithResponse(response);
             started = true;
         }
-        decryptor.process(working.get(), encrypted.get(), chunk);
+        decryptor.process(working.get(), working.get(), chunk);
         stream.receivedData({working.get(), chunk});
         bytesSent += chunkLength;
     } while (bytesSent < bodyLength);

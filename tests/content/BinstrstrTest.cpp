@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -44,6 +45,29 @@ TEST(Binstrstr, NullPointersFindNothing)
     const std::uint8_t text[] = {1, 2, 3};
     EXPECT_EQ(binstrstr(nullptr, 3, text, 1), nullptr);
     EXPECT_EQ(binstrstr(text, 3, nullptr, 1), nullptr);
+}
+
+TEST(Binstrstr, AgreesWithAPlainScanOnNearMisses)
+{
+    // A two-letter alphabet makes partial matches common.
+    std::uint32_t state = 12345;
+    auto next = [&] { return std::uint8_t(((state = state * 1664525u + 1013904223u) >> 28) & 1); };
+    for (int round = 0; round < 2000; ++round) {
+        std::uint8_t haystack[64];
+        std::uint8_t needle[6];
+        const int haystackLength = 1 + round % 64;
+        const int needleLength = 1 + round % 6;
+        for (auto& b : haystack)
+            b = next();
+        for (auto& b : needle)
+            b = next();
+        const std::uint8_t* expected = nullptr;
+        for (int p = 0; p + needleLength <= haystackLength && !expected; ++p) {
+            if (std::equal(needle, needle + needleLength, haystack + p))
+                expected = haystack + p;
+        }
+        ASSERT_EQ(binstrstr(haystack, haystackLength, needle, needleLength), expected) << round;
+    }
 }
 
 } // namespace
