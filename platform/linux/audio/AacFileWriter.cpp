@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace platform::linux_audio {
@@ -24,6 +25,8 @@ std::string describe(int code)
 }
 
 constexpr int kBitRate = 128000;
+// How often the writer takes what the ring holds: a few device blocks.
+constexpr auto kWriterPeriod = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -197,23 +200,26 @@ bool AacFileWriter::write(const float* const* planes, std::size_t frames)
 {
     if (!m_ring || m_failed.load(std::memory_order_relaxed))
         return false;
+    // No wake-up: a system call here would let the writer preempt the
+    // capture thread. The writer looks at the ring on its own clock.
     m_ring->write(planes, frames);
-    m_wake.fetch_add(1, std::memory_order_release);
-    m_wake.notify_one();
     return true;
 }
 
 void AacFileWriter::run()
 {
+    std::unique_lock lock(m_stopLock);
     for (;;) {
-        std::uint32_t seen = m_wake.load(std::memory_order_acquire);
+        lock.unlock();
         if (!drainRing()) {
             m_failed = true;
             return;
         }
-        if (m_stopping.load(std::memory_order_acquire) && m_ring->available() == 0)
+        lock.lock();
+        if (m_stopping && m_ring->available() == 0)
             return;
-        m_wake.wait(seen, std::memory_order_acquire);
+        if (!m_stopping)
+            m_stopSignal.wait_for(lock, kWriterPeriod);
     }
 }
 
@@ -287,9 +293,11 @@ bool AacFileWriter::finish()
         return !m_failed;
     m_finished = true;
     if (m_thread.joinable()) {
-        m_stopping.store(true, std::memory_order_release);
-        m_wake.fetch_add(1, std::memory_order_release);
-        m_wake.notify_one();
+        {
+            std::lock_guard lock(m_stopLock);
+            m_stopping = true;
+        }
+        m_stopSignal.notify_one();
         m_thread.join();
     }
     bool ok = !m_failed;

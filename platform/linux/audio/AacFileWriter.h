@@ -2,7 +2,8 @@
 // Writes AAC-LC into an MPEG-4 audio file (brand M4A). Audio is handed in as
 // planar float in a client format of its own rate and channel count; a
 // resampler converts it to the file's format on a writer thread, fed through
-// a lock-free ring so that the caller neither allocates nor waits.
+// a lock-free ring so that the caller neither allocates, waits nor makes a
+// system call. The writer empties the ring every few milliseconds.
 //
 // The file is a fragmented MPEG-4 file, flushed fragment by fragment: a
 // process that dies mid-recording leaves a file that plays up to about the
@@ -11,8 +12,10 @@
 #include "platform/linux/audio/PlanarRing.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +61,9 @@ public:
     bool finish();
 
     std::uint64_t droppedFrames() const { return m_ring ? m_ring->droppedFrames() : 0; }
+    // Frames handed to write that the writer thread has not taken yet.
+    std::size_t queuedFrames() const { return m_ring ? m_ring->available() : 0; }
+    std::size_t queueCapacity() const { return m_ring ? m_ring->capacity() : 0; }
     std::uint64_t encodedFrames() const { return m_encodedFrames; }
 
 private:
@@ -92,8 +98,10 @@ private:
     int m_convertedCapacity = 0;
 
     std::thread m_thread;
-    std::atomic<std::uint32_t> m_wake {0};
-    std::atomic<bool> m_stopping {false};
+    // Only finish and the writer thread use these; write never does.
+    std::mutex m_stopLock;
+    std::condition_variable m_stopSignal;
+    bool m_stopping = false;
     std::atomic<bool> m_failed {false};
     // Until the header is written there is nothing to complete.
     bool m_finished = true;

@@ -33,6 +33,8 @@ public:
 
     // The current device as the server has it.
     OSStatus deviceFormat(SourceInfo* info);
+    // Once initialised: the capture, which benchmarks feed blocks by hand.
+    PulseCapture* capture() { return m_capture.get(); }
 
 private:
     static void blockArrived(void* self, std::uint32_t frames);

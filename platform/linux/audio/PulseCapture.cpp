@@ -19,12 +19,14 @@ void PulseCapture::prepare(SourceFormat format, std::uint32_t blockFrames, Block
     m_planes.assign(std::size_t(m_blockFrames) * std::max<std::uint32_t>(format.channels, 1), 0.0f);
     m_handler = handler;
     m_context = context;
+    m_filled = 0;
 }
 
 bool PulseCapture::start(const std::string& source)
 {
     if (m_stream || m_format.channels == 0 || m_format.channels > PA_CHANNELS_MAX || m_format.rate == 0)
         return false;
+    m_filled = 0;
     pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, m_format.rate, std::uint8_t(m_format.channels)};
     pa_channel_map map;
     pa_channel_map_init_auto(&map, m_format.channels, PA_CHANNEL_MAP_DEFAULT);
@@ -106,21 +108,26 @@ void PulseCapture::deliverInterleaved(const float* data, std::size_t frames)
 {
     const std::size_t channels = m_format.channels;
     while (frames > 0) {
-        const std::size_t block = std::min<std::size_t>(frames, m_blockFrames);
-        if (data) {
-            for (std::size_t c = 0; c < channels; ++c) {
-                float* plane = m_planes.data() + c * m_blockFrames;
-                const float* sample = data + c;
-                for (std::size_t i = 0; i < block; ++i, sample += channels)
-                    plane[i] = *sample;
+        const std::size_t count = std::min<std::size_t>(frames, m_blockFrames - m_filled);
+        for (std::size_t c = 0; c < channels; ++c) {
+            float* plane = m_planes.data() + c * m_blockFrames + m_filled;
+            if (!data) {
+                std::fill_n(plane, count, 0.0f);
+                continue;
             }
-            data += block * channels;
-        } else {
-            std::fill(m_planes.begin(), m_planes.end(), 0.0f);
+            const float* sample = data + c;
+            for (std::size_t i = 0; i < count; ++i, sample += channels)
+                plane[i] = *sample;
         }
-        if (m_handler)
-            m_handler(m_context, std::uint32_t(block));
-        frames -= block;
+        if (data)
+            data += count * channels;
+        frames -= count;
+        m_filled += std::uint32_t(count);
+        if (m_filled == m_blockFrames) {
+            m_filled = 0;
+            if (m_handler)
+                m_handler(m_context, m_blockFrames);
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Capture from a PulseAudio source in the source's own rate and channel
-// count. Each block arrives on the connection's event thread, deinterleaved
-// into planar float buffers made once at start; the handler reads them from
-// there. Nothing on that path allocates.
+// count. The server's chunks, of any size, are deinterleaved into planar
+// float buffers made once at prepare; each time a block of the asked size is
+// full the handler runs, on the connection's event thread, and reads it from
+// there. Nothing on that path allocates. What is left of a block when the
+// capture stops (less than one block) is dropped.
 
 #include "platform/linux/audio/PulseConnection.h"
 #include "platform/linux/audio/PulseSources.h"
@@ -17,8 +19,8 @@ namespace platform::linux_audio {
 
 class PulseCapture {
 public:
-    // Called on the event thread for each block of FRAMES frames (at most the
-    // block size asked for at start).
+    // Called on the event thread for each block of FRAMES frames (the block
+    // size asked for at prepare).
     using BlockHandler = void (*)(void* context, std::uint32_t frames);
 
     explicit PulseCapture(std::shared_ptr<PulseConnection> connection);
@@ -35,8 +37,8 @@ public:
     void stop();
     bool isRunning() const { return m_stream != nullptr; }
 
-    // Splits interleaved frames into blocks and calls the handler for each.
-    // A null DATA stands for silence (a hole in the stream).
+    // Gathers interleaved frames into blocks and calls the handler for each
+    // full one. A null DATA stands for silence (a hole in the stream).
     void deliverInterleaved(const float* data, std::size_t frames);
 
     const SourceFormat& format() const { return m_format; }
@@ -53,6 +55,7 @@ private:
     pa_stream* m_stream = nullptr;
     SourceFormat m_format;
     std::uint32_t m_blockFrames = 0;
+    std::uint32_t m_filled = 0; // frames of the block gathered so far
     std::vector<float> m_planes;
     BlockHandler m_handler = nullptr;
     void* m_context = nullptr;
