@@ -30,11 +30,13 @@ public:
     void startStreamWithResponse(const platform::URLResponse& response) override { m_announced = response.expectedContentLength; }
     void receivedData(std::span<const std::uint8_t> data) override
     {
+        m_received += std::int64_t(data.size());
+        if (data.empty())
+            return;
         m_expected.resize(data.size());
         m_in.read(reinterpret_cast<char*>(m_expected.data()), std::streamsize(data.size()));
         if (std::size_t(m_in.gcount()) != data.size() || std::memcmp(m_expected.data(), data.data(), data.size()) != 0)
             m_equal = false;
-        m_received += std::int64_t(data.size());
     }
     void finishedLoadingWithData(const platform::Bytes*) override { m_finished = true; }
 

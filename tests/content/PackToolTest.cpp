@@ -168,7 +168,7 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
     struct Case {
         std::vector<std::string> arguments;
         int status;
-        const char* mentions;
+        std::string mentions;
     };
     const Case cases[] = {
         {{}, 2, "no command"},
@@ -181,7 +181,7 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
         {{"--iv", std::string(31, 'a') + "g", "list", output()}, 2, "--iv"},
         {{"--frobnicate", "list", output()}, 2, "--frobnicate"},
         {{"list", missing}, 2, "missing.bin"},
-        {{"list", root().string()}, 2, root().string().c_str()},
+        {{"list", root().string()}, 2, root().string()},
         {{"list", shortFile}, 2, "short.bin"},
         {{"list", rejected}, 2, "4048"},
         {{"key", "not a url"}, 2, "not a url"},
