@@ -1,0 +1,53 @@
+# The application under test: started in a session of its own (so that its web
+# processes can be stopped with it), its standard error kept as an artifact.
+
+e2e_app=""  # the executable inside the bundle
+e2e_app_pid=""
+e2e_app_log=""
+e2e_app_started=""  # wall-clock seconds, with fraction
+
+e2e_now() { date +%s.%N; }
+
+# e2e_elapsed SINCE [UNTIL]: seconds between two e2e_now readings, 3 decimals.
+e2e_elapsed() {
+    awk -v a="$1" -v b="${2:-$(e2e_now)}" 'BEGIN { printf "%.3f\n", b - a }'
+}
+
+# e2e_app_start NAME [VAR=VALUE...]: launches the bundle's executable with the
+# extra environment; its output goes to $e2e_shots/NAME.log.
+e2e_app_start() {
+    local name=$1
+    shift
+    e2e_app_log="$e2e_shots/$name.log"
+    e2e_app_started=$(e2e_now)
+    e2e_spawn e2e_app_pid env "$@" setsid "$e2e_app" >"$e2e_app_log" 2>&1 </dev/null
+}
+
+# e2e_app_stop: the application and whatever it started, by its session's process group.
+e2e_app_stop() {
+    [[ -n $e2e_app_pid ]] || return 0
+    kill -TERM -- "-$e2e_app_pid" 2>/dev/null
+    e2e_stop_pid "$e2e_app_pid"
+    kill -KILL -- "-$e2e_app_pid" 2>/dev/null
+    e2e_app_pid=""
+}
+
+# e2e_app_wait_exit SECONDS: waits for the application to end; fails on timeout.
+e2e_app_wait_exit() {
+    local deadline
+    deadline=$(awk -v n="$(e2e_now)" -v s="$1" 'BEGIN { printf "%.3f", n + s }')
+    while e2e_alive "$e2e_app_pid"; do
+        awk -v n="$(e2e_now)" -v d="$deadline" 'BEGIN { exit !(n > d) }' && return 1
+        sleep 0.02
+    done
+}
+
+# e2e_log_has TEXT: the application's output has a line containing TEXT (fixed string).
+e2e_log_has() {
+    grep -qF -- "$1" "$e2e_app_log"
+}
+
+# e2e_log_line_ends TEXT: some line of the output ends in TEXT.
+e2e_log_line_ends() {
+    grep -q -- "$(printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g')\$" "$e2e_app_log"
+}

@@ -1,0 +1,43 @@
+# The other ways out: the FS command "doExit", and closing the window.
+
+e2e_scenario_fs_exit() {
+    echo "--- the FS command doExit"
+    e2e_app_start fs-exit
+    if ! e2e_window=$(e2e_find_window "$e2e_app_pid" 20) || ! e2e_wait_stage "$e2e_window" 30; then
+        e2e_fail 'the FS command "doExit" ends the application one second later' "no picture; see $e2e_app_log"
+        e2e_app_stop
+        return
+    fi
+    e2e_check 'the FS command "doExit" ends the application one second later' \
+        e2e_expect_exit_after fsDoExit 0.9 3
+    e2e_check 'the FS command word "doExit" is logged' e2e_log_line_ends "] doExit"
+    e2e_app_stop
+}
+
+e2e_expect_close_ends() {
+    local closed took
+    closed=$(e2e_now)
+    wmctrl -i -c "$e2e_window"
+    if ! e2e_app_wait_exit 10; then
+        e2e_detail="still running 10 s after the window was closed"
+        return 1
+    fi
+    took=$(e2e_elapsed "$closed")
+    wait "$e2e_app_pid"
+    local status=$?
+    e2e_app_pid=""
+    e2e_detail="ended $took s after closing, status $status"
+    ((status == 0))
+}
+
+e2e_scenario_window_close() {
+    echo "--- closing the window"
+    e2e_app_start window-close
+    if ! e2e_window=$(e2e_find_window "$e2e_app_pid" 20) || ! e2e_wait_stage "$e2e_window" 30; then
+        e2e_fail "closing the window ends the application" "no picture; see $e2e_app_log"
+        e2e_app_stop
+        return
+    fi
+    e2e_check "closing the window ends the application" e2e_expect_close_ends
+    e2e_app_stop
+}
