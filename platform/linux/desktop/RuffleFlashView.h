@@ -7,9 +7,10 @@
 //   background colour  the page's and the web view's colour, seen before
 //                      the first frame and around the stage; the stage
 //                      keeps the movie's own background colour
-//   enabled security   YES keeps the movie from navigating anywhere (the
-//                      player's networking is "internal"); NO lets every
-//                      navigation reach the delegate
+//   enabled security   YES keeps the movie inside the player: its
+//                      networking is "internal", so it loads movies but
+//                      makes no function calls, FS commands or
+//                      navigations; NO lets all of them reach the delegate
 //   send right click   YES gives right clicks to the movie (no context
 //                      menu); NO shows the player's own menu. The web
 //                      view's menu is never shown.

@@ -1,0 +1,256 @@
+// The Flash view for real: Ruffle's web build in a WebKitGTK web view, on
+// the X display that DISPLAY names (skipped without one), playing AS2
+// movies made here.
+#include "platform/NotificationCenter.h"
+#include "platform/Services.h"
+#include "platform/SystemLog.h"
+#include "platform/Workspace.h"
+#include "platform/linux/desktop/GtkMainWindow.h"
+#include "platform/linux/desktop/RuffleFlashPlayer.h"
+
+#include "swfgen/Actions.h"
+#include "swfgen/Movie.h"
+#include "swfgen/Script.h"
+#include "swfgen/Tags.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace platform;
+using namespace swfgen::script;
+
+namespace {
+
+constexpr const char* kChildPath = "data/wrapper/swf/Child.swf";
+
+swfgen::Bytes movieWithScript(const std::function<void(swfgen::Actions&)>& script)
+{
+    swfgen::Movie movie({8, 320, 240, 30, swfgen::rgb(0x3366cc)});
+    swfgen::Actions actions;
+    script(actions);
+    movie.add(swfgen::doActionTag(actions.bytes()));
+    movie.showFrame();
+    return movie.bytes(swfgen::Compression::Zlib);
+}
+
+Expr externalCall(const std::string& name, std::vector<Expr> args)
+{
+    args.insert(args.begin(), lit(name));
+    return callMethod(path("flash.external.ExternalInterface"), "call", args);
+}
+
+// The main movie: a function call whose result it sends back, an FS
+// command, a movie loaded by a relative URL, a navigation, and a watch for
+// the variable that the host sets.
+swfgen::Bytes mainMovie()
+{
+    return movieWithScript([](swfgen::Actions& a) {
+        setLocal(a, "answer", externalCall("probeCall", {lit("one"), lit(2)}));
+        evaluate(a, externalCall("probeResult", {var("answer")}));
+        fsCommand(a, lit("probeCommand"), lit("word"));
+        a.getUrl(kChildPath, "_level1");
+        a.getUrl("http://example.invalid/page", "_blank");
+        setMember(a, var("_level0"), "onEnterFrame", function({}, [](swfgen::Actions& body) {
+            // Reports each watched variable once, when it first has a value.
+            for (const char* name : {"probeVar", "lateVar"}) {
+                std::string reported = std::string(name) + "Reported";
+                ifElse(body, logicalNot(binary(member(var("_level0"), name), swfgen::Op::Equals2, lit(swfgen::Undefined {}))),
+                    [name, reported](swfgen::Actions& then) {
+                        ifElse(then, logicalNot(member(var("_level0"), reported)), [name, reported](swfgen::Actions& first) {
+                            evaluate(first, externalCall(std::string(name) + "Seen", {member(var("_level0"), name)}));
+                            setMember(first, var("_level0"), reported, lit(swfgen::Boolean {true}));
+                        });
+                    });
+            }
+        }));
+    });
+}
+
+swfgen::Bytes childMovie()
+{
+    return movieWithScript([](swfgen::Actions& a) { evaluate(a, externalCall("childLoaded", {})); });
+}
+
+class SilentLog final : public SystemLog {
+public:
+    void write(std::string_view text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+};
+
+class RecordingWorkspace final : public Workspace {
+public:
+    BOOL openURL(const URL& url) override
+    {
+        opened.push_back(url.absoluteString());
+        return YES;
+    }
+    std::vector<std::string> opened;
+};
+
+class ProbeDelegate final : public ESFlashViewDelegate {
+public:
+    Value flashViewCallFunctionWithArguments(ESFlashView&, const std::string& name, const std::vector<Value>& arguments) override
+    {
+        std::string entry = name;
+        for (const Value& argument : arguments)
+            entry += " " + argument.description();
+        calls.push_back(entry);
+        return Value("return to AS");
+    }
+    Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command, const std::vector<Value>& arguments) override
+    {
+        commands.push_back(command + (arguments.empty() ? "" : " " + arguments[0].description()));
+        // Set during the command, as the lip-sync reader does.
+        view.setVariableToValue("probeVar", "from the host");
+        return Value();
+    }
+    std::int32_t netscapeViewShouldLoadRequestOnTarget(ESFlashView&, const URLRequest& request, std::int32_t target) override
+    {
+        navigations.push_back(request.URL.absoluteString() + " " + std::to_string(target));
+        return policy;
+    }
+    void netscapeViewLoadStream(ESFlashView&, PluginStream& stream) override
+    {
+        const std::string& url = stream.requestURL().absoluteString();
+        streams.push_back(url);
+        if (url.size() < std::string(kChildPath).size() || url.substr(url.size() - std::string(kChildPath).size()) != kChildPath)
+            return; // not found
+        swfgen::Bytes child = childMovie();
+        stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(child.size()), std::nullopt});
+        std::size_t half = child.size() / 2;
+        stream.receivedData(std::span(child).first(half));
+        stream.receivedData(std::span(child).subspan(half));
+        stream.finishedLoadingWithData(nullptr);
+    }
+
+    bool has(const std::vector<std::string>& list, const std::string& entry) const
+    {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::string> commands;
+    std::vector<std::string> navigations;
+    std::vector<std::string> streams;
+    std::int32_t policy = 2;
+};
+
+class FlashViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
+            GTEST_SKIP() << "no X display";
+        m_services.emplace(Services {.log = &log, .notificationCenter = &notifications, .workspace = &workspace, .flashPlayer = &player});
+        player.setFlashPluginPath(GG_TEST_FLASH_PLUGIN_DIR);
+        window = std::make_unique<linux_desktop::GtkMainWindow>(Rect {{0, 0}, {320, 240}});
+        window->show();
+        view = ESFlashView::initWithFrame(window->contentView().bounds());
+        // As the application configures it.
+        view->setEnabledSecurity(NO);
+        view->setSendRightClick(YES);
+        view->setDelegate(&delegate);
+        window->contentView().addSubview(*view);
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        window.reset();
+        m_services.reset();
+    }
+
+    // Runs the main loop until DONE holds or SECONDS have passed.
+    bool runUntil(const std::function<bool()>& done, double seconds = 30)
+    {
+        gint64 end = g_get_monotonic_time() + gint64(seconds * 1e6);
+        while (!done() && g_get_monotonic_time() < end) {
+            if (!g_main_context_iteration(nullptr, FALSE))
+                g_usleep(1000);
+        }
+        return done();
+    }
+
+    SilentLog log;
+    LocalNotificationCenter notifications;
+    RecordingWorkspace workspace;
+    linux_desktop::RuffleFlashPlayer player;
+    ProbeDelegate delegate;
+    std::unique_ptr<linux_desktop::GtkMainWindow> window;
+    std::unique_ptr<ESFlashView> view;
+
+private:
+    std::optional<ScopedServices> m_services;
+};
+
+} // namespace
+
+TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
+{
+    swfgen::Bytes movie = mainMovie();
+    std::string folder = "file:///srv/course/Contents/Resources/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "probeVarSeen from the host") && delegate.has(delegate.calls, "childLoaded"); }))
+        << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams)
+        << " commands: " << testing::PrintToString(delegate.commands) << " log: " << testing::PrintToString(log.lines);
+
+    EXPECT_TRUE(delegate.has(delegate.calls, "probeCall one 2"));
+    // The function call's result is the value of the call in the movie.
+    EXPECT_TRUE(delegate.has(delegate.calls, "probeResult return to AS"));
+    EXPECT_EQ(delegate.commands, (std::vector<std::string> {"probeCommand word"}));
+    // The child movie, asked for relative to the main movie's folder.
+    EXPECT_TRUE(delegate.has(delegate.streams, folder + kChildPath));
+    ASSERT_TRUE(runUntil([&] { return !delegate.navigations.empty(); }, 5));
+    EXPECT_EQ(delegate.navigations.front(), "http://example.invalid/page 1");
+    EXPECT_TRUE(workspace.opened.empty()) << "policy 2 opens nothing";
+
+    // A variable set outside any call of the movie's reaches it as well.
+    view->setVariableToValue("lateVar", "set later");
+    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "lateVarSeen set later"); }, 10));
+}
+
+TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)
+{
+    delegate.policy = 1;
+    swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) { a.getUrl("https://example.invalid/help?x=1", "_blank"); });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return !workspace.opened.empty(); }));
+    EXPECT_EQ(workspace.opened.front(), "https://example.invalid/help?x=1");
+}
+
+TEST_F(FlashViewTest, EnabledSecurityKeepsTheMovieFromReachingOut)
+{
+    view->setEnabledSecurity(YES);
+    swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) {
+        evaluate(a, externalCall("blocked", {}));
+        a.getUrl("https://example.invalid/", "_blank");
+        a.getUrl(kChildPath, "_level1");
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    // Loading movies still works; calls out (the child's as well) and
+    // navigations do not.
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.streams, folder + kChildPath); }));
+    runUntil([] { return false; }, 1.5);
+    EXPECT_TRUE(delegate.calls.empty()) << testing::PrintToString(delegate.calls);
+    EXPECT_TRUE(delegate.navigations.empty());
+}
+
+TEST_F(FlashViewTest, TheViewFollowsItsFrame)
+{
+    view->setFrame({{0, 0}, {200, 100}});
+    ASSERT_TRUE(runUntil([&] {
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(dynamic_cast<linux_desktop::NativeView&>(*view).widget(), &allocation);
+        return allocation.width == 200 && allocation.height == 100 && allocation.y == 140;
+    }, 5));
+    EXPECT_EQ(view->frame(), (Rect {{0, 0}, {200, 100}}));
+    EXPECT_EQ(view->bounds(), (Rect {{0, 0}, {200, 100}}));
+}
