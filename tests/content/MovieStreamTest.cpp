@@ -83,6 +83,20 @@ TEST_F(MovieStreamTest, BodiesGoInChunksOf512KiBAndDecryptExactly)
     }
 }
 
+TEST_F(MovieStreamTest, ContainerIsTheBundleResourceOpenedAfreshForEachAnsweredRequest)
+{
+    ContainerImage image;
+    image.addMovie(kMenuKey, content_test::patternBytes(10, 1));
+    install(image);
+    const std::string lookup = "bundle.pathForResourceOfType glyphgrove bin -> " + bundle.containerPath();
+    EXPECT_EQ(platform.log.count(lookup), 1);
+    request(kMenuURL);
+    request(kMenuURL);
+    EXPECT_EQ(platform.log.count(lookup), 3);
+    request("file:///course/data/wrapper/swf/Unknown.swf"); // not found: the container is not opened
+    EXPECT_EQ(platform.log.count(lookup), 3);
+}
+
 TEST_F(MovieStreamTest, EveryRequestStartsAFreshDecryptor)
 {
     ContainerImage image;
