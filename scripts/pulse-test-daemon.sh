@@ -74,6 +74,12 @@ EOF
             </dev/zero >/dev/null 2>&1 &
         echo $! >"$dir/keepalive-$sink.pid"
     done
+    # The first capture from a new server waits about 1.5 s for its first
+    # data, later ones under 0.1 s: take that first wait here, not in a test.
+    local source
+    for source in mic mic_mono out.monitor; do
+        timeout 10 parec -d "$source" --raw --latency-msec=10 2>/dev/null | head -c 4 >/dev/null || true
+    done
     echo "export PULSE_SERVER=$PULSE_SERVER"
 }
 

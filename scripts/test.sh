@@ -17,4 +17,11 @@ fi
 
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build" --parallel "$(nproc)"
+
+# A private PulseAudio server for the audio tests (PULSE_SERVER points at it),
+# stopped by its PID however this script ends.
+pulse_dir=$(mktemp -d /tmp/gg-pulse.XXXXXX)
+trap 'bash scripts/pulse-test-daemon.sh stop "$pulse_dir" || true; rm -rf "$pulse_dir"' EXIT
+eval "$(bash scripts/pulse-test-daemon.sh start "$pulse_dir")"
+
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

@@ -33,6 +33,21 @@ std::string run(const std::string& command)
     return output;
 }
 
+double crossingFrequency(const float* samples, std::size_t count, int rate)
+{
+    std::size_t crossings = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (crossings++ == 0)
+                first = i;
+            last = i;
+        }
+    }
+    return crossings > 1 ? double(crossings - 1) * rate / double(last - first) : 0;
+}
+
 } // namespace
 
 FileFacts probe(const std::string& path)
@@ -61,6 +76,38 @@ FileFacts probe(const std::string& path)
     facts.majorBrand = values["TAG:major_brand"];
     facts.duration = std::atof(values["duration"].c_str());
     return facts;
+}
+
+void writeToneWav(const std::string& path, double seconds, double frequency, int rate, int channels)
+{
+    const std::uint32_t frames = std::uint32_t(seconds * rate);
+    const std::uint32_t dataBytes = frames * std::uint32_t(channels) * 2;
+    std::string bytes;
+    auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += char((value >> (8 * i)) & 0xff);
+    };
+    bytes += "RIFF";
+    put(36 + dataBytes, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(std::uint32_t(channels), 2);
+    put(std::uint32_t(rate), 4);
+    put(std::uint32_t(rate * channels * 2), 4);
+    put(std::uint32_t(channels * 2), 2);
+    put(16, 2);
+    bytes += "data";
+    put(dataBytes, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        auto sample = std::int16_t(std::lround(16000 * std::sin(2 * std::numbers::pi * frequency * i / rate)));
+        for (int c = 0; c < channels; ++c)
+            put(std::uint16_t(sample), 2);
+    }
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
 }
 
 std::vector<float> decodeStereo(const std::string& path)
@@ -92,22 +139,22 @@ ToneFacts analyse(const std::vector<float>& samples, int rate, double expectedFr
     if (samples.size() < 2)
         return facts;
     double power = 0;
-    std::size_t crossings = 0;
-    std::size_t firstCrossing = 0;
-    std::size_t lastCrossing = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        power += double(samples[i]) * samples[i];
-        if (i > 0 && samples[i - 1] < 0 && samples[i] >= 0) {
-            if (crossings == 0)
-                firstCrossing = i;
-            lastCrossing = i;
-            ++crossings;
-        }
-    }
+    for (float sample : samples)
+        power += double(sample) * sample;
     power /= double(samples.size());
     facts.levelDb = power > 0 ? 10 * std::log10(power) : -200;
-    if (crossings > 1)
-        facts.frequency = double(crossings - 1) * rate / double(lastCrossing - firstCrossing);
+    facts.frequency = crossingFrequency(samples.data(), samples.size(), rate);
+    std::vector<double> windows;
+    const std::size_t window = std::size_t(rate / 10);
+    for (std::size_t start = 0; start + window <= samples.size(); start += window)
+        windows.push_back(crossingFrequency(samples.data() + start, window, rate));
+    if (!windows.empty()) {
+        auto [lowest, highest] = std::minmax_element(windows.begin(), windows.end());
+        facts.lowestWindowFrequency = *lowest;
+        facts.highestWindowFrequency = *highest;
+        std::nth_element(windows.begin(), windows.begin() + std::ptrdiff_t(windows.size() / 2), windows.end());
+        facts.windowedFrequency = windows[windows.size() / 2];
+    }
 
     // Goertzel: the power in the expected bin against the total.
     const double omega = 2 * std::numbers::pi * expectedFrequency / rate;

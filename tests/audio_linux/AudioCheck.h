@@ -19,6 +19,9 @@ struct FileFacts {
 
 FileFacts probe(const std::string& path);
 
+// Writes a 16-bit PCM WAV file of a sine on every channel.
+void writeToneWav(const std::string& path, double seconds, double frequency, int rate, int channels);
+
 // The file decoded to interleaved stereo at 44,100 Hz; empty when unreadable.
 std::vector<float> decodeStereo(const std::string& path);
 
@@ -28,7 +31,14 @@ std::vector<float> channel(const std::vector<float>& samples, int channels, int 
 std::vector<float> middle(const std::vector<float>& samples, int rate, double length);
 
 struct ToneFacts {
-    double frequency = 0; // from zero crossings
+    double frequency = 0; // from zero crossings over the whole span
+    // The median of the same over 100 ms windows: what a sink monitor is
+    // judged by, since the server may skip a few milliseconds when a stream
+    // joins a running sink.
+    double windowedFrequency = 0;
+    // The lowest and highest of the windows' frequencies.
+    double lowestWindowFrequency = 0;
+    double highestWindowFrequency = 0;
     double levelDb = -200; // RMS in dB below full scale
     double purity = 0; // share of the power at FREQUENCY (Goertzel), 0..1
 };

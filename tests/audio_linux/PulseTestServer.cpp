@@ -42,7 +42,10 @@ ToneFeeder::ToneFeeder(const std::string& sink, double frequency, float amplitud
 {
     pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, kRate, 1};
     int error = 0;
-    pa_buffer_attr attributes {std::uint32_t(-1), std::uint32_t(kRate * 4 / 20), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1)};
+    // A quarter of a second queued: on a busy machine a shorter feed runs dry,
+    // and the gap would be blamed on the recorder.
+    const std::uint32_t queued = kRate * sizeof(float) / 4;
+    pa_buffer_attr attributes {std::uint32_t(-1), queued, std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1)};
     pa_simple* stream = pa_simple_new(nullptr, "tone feeder", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &spec, nullptr, &attributes, &error);
     if (!stream)
         return;

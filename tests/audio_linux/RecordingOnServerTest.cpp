@@ -27,6 +27,13 @@ void expectToneOnBothChannels(const std::string& path)
         EXPECT_NEAR(facts.frequency, kTone, 3);
         EXPECT_GT(facts.levelDb, -20);
         EXPECT_GT(facts.purity, 0.9);
+        // All but the first and last 100 ms: a lost or repeated block shows as a
+        // window off the tone's frequency.
+        auto whole = audio_check::channel(samples, 2, c);
+        whole = {whole.begin() + kFileRate / 10, whole.end() - kFileRate / 10};
+        auto windows = audio_check::analyse(whole, kFileRate, kTone);
+        EXPECT_GT(windows.lowestWindowFrequency, kTone - 5);
+        EXPECT_LT(windows.highestWindowFrequency, kTone + 5);
     }
 }
 
@@ -86,7 +93,7 @@ TEST_F(RecordingOnServer, PlaybackIsHeardOnTheSinkAndStopEndsIt)
     EXPECT_NE(delegate.PlayRecording(), 0);
     std::this_thread::sleep_for(300ms);
     auto heard = audio_check::analyse(pulse_test::record("out.monitor", 1.0), kFileRate, kTone);
-    EXPECT_NEAR(heard.frequency, kTone, 3);
+    EXPECT_NEAR(heard.windowedFrequency, kTone, 3);
     EXPECT_GT(heard.levelDb, -20);
 
     EXPECT_NE(delegate.StopPlayRecording(), 0);

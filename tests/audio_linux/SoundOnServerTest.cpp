@@ -1,0 +1,91 @@
+// Sound playback through PulseAudio, heard on the default sink's monitor.
+
+#include "AudioCheck.h"
+#include "PulseTestServer.h"
+
+#include "platform/linux/audio/PulseSoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SoundOnServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_PULSE_SERVER();
+        std::string pattern = (std::filesystem::temp_directory_path() / "gg-sound-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+    }
+    void TearDown() override
+    {
+        if (!directory.empty())
+            std::filesystem::remove_all(directory);
+    }
+    std::string tone(double seconds, double frequency)
+    {
+        std::string path = directory + "/tone-" + std::to_string(int(frequency)) + ".wav";
+        audio_check::writeToneWav(path, seconds, frequency, 44100, 2);
+        return path;
+    }
+    std::string directory;
+    platform::linux_audio::PulseSoundSystem sounds;
+};
+
+TEST_F(SoundOnServer, PlaysAFileWithoutGapsAndStopEndsIt)
+{
+    auto sound = sounds.soundWithContentsOfFile(tone(2.0, 1000), platform::YES);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->play(), platform::YES);
+    EXPECT_EQ(sound->isPlaying(), platform::YES);
+    EXPECT_EQ(sound->play(), platform::NO) << "already playing";
+    std::this_thread::sleep_for(300ms);
+    auto heard = pulse_test::record("out.monitor", 1.0);
+    auto facts = audio_check::analyse(heard, 44100, 1000);
+    EXPECT_NEAR(facts.frequency, 1000, 1) << "a gap or a skip in the played sound";
+    EXPECT_GT(facts.purity, 0.95);
+    EXPECT_EQ(sound->stop(), platform::YES);
+    EXPECT_EQ(sound->isPlaying(), platform::NO);
+    EXPECT_EQ(sound->stop(), platform::NO);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_LT(audio_check::analyse(pulse_test::record("out.monitor", 0.3), 44100, 1000).levelDb, -60);
+}
+
+TEST_F(SoundOnServer, SoundsOverlapAndADroppedSoundPlaysToItsEnd)
+{
+    auto low = sounds.soundWithContentsOfFile(tone(1.0, 500), platform::YES);
+    auto high = sounds.soundWithContentsOfFile(tone(1.0, 2000), platform::YES);
+    ASSERT_TRUE(low && high);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(low->play(), platform::YES);
+    EXPECT_EQ(high->play(), platform::YES);
+    low.reset();
+    std::this_thread::sleep_for(250ms);
+    auto both = pulse_test::record("out.monitor", 0.4);
+    EXPECT_GT(audio_check::analyse(both, 44100, 500).purity, 0.2) << "the dropped sound was cut short";
+    EXPECT_GT(audio_check::analyse(both, 44100, 2000).purity, 0.2);
+
+    std::this_thread::sleep_until(started + 1600ms);
+    EXPECT_EQ(high->isPlaying(), platform::NO) << "the end of a sound clears its playing flag";
+    EXPECT_LT(audio_check::analyse(pulse_test::record("out.monitor", 0.2), 44100, 500).levelDb, -60);
+}
+
+TEST_F(SoundOnServer, FilesWithoutAudioMakeNoSound)
+{
+    const std::string text = directory + "/not-audio";
+    if (FILE* file = std::fopen(text.c_str(), "w")) {
+        std::fputs("no audio in here\n", file);
+        std::fclose(file);
+    }
+    EXPECT_EQ(sounds.soundWithContentsOfFile(directory + "/missing", platform::YES), nullptr);
+    EXPECT_EQ(sounds.soundWithContentsOfFile(text, platform::YES), nullptr);
+}
+
+} // namespace
