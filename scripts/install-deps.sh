@@ -22,6 +22,11 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+    # A Node.js installed otherwise (one that brings its own npm) serves as well;
+    # Debian's npm package would conflict with it.
+    if [[ $p == nodejs || $p == npm ]] && command -v node >/dev/null && command -v npm >/dev/null; then
+        continue
+    fi
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
