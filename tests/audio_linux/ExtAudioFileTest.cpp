@@ -222,3 +222,34 @@ TEST_F(ExtAudioFileOnLinux, CallsOutOfOrderOrOutOfShapeAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExtAudioFileOnLinux, AudioTheWriterCannotTakeIsReportedAsLost)
+{
+    const AudioStreamBasicDescription fileFormat = aacStereo();
+    ExtAudioFileRef file = nullptr;
+    ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file), 0);
+    const AudioStreamBasicDescription client = planarFloat(48000, 2);
+    ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client), 0);
+    ASSERT_EQ(ExtAudioFileWriteAsync(file, 0, nullptr), 0);
+
+    // Five seconds at once, far faster than any device: more than the queue holds.
+    PlanarBlock block(2, 4800);
+    block.fillTone({0.5f, 0.5f}, 48000, 1000, 0);
+    int lost = 0;
+    for (int i = 0; i < 50; ++i) {
+        OSStatus result = ExtAudioFileWriteAsync(file, 4800, block.list());
+        if (result == OSStatus(fourCharCode("full")))
+            ++lost;
+        else
+            EXPECT_EQ(result, 0);
+    }
+    EXPECT_GT(lost, 0);
+    EXPECT_EQ(ExtAudioFileDispose(file), 0);
+    auto facts = audio_check::probe(path());
+    EXPECT_EQ(facts.codec, "aac");
+    EXPECT_GT(facts.duration, 1.9) << "what fitted is in the file";
+}
+
+} // namespace

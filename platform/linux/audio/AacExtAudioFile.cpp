@@ -156,7 +156,15 @@ OSStatus AacExtAudioFile::writeAsync(UInt32 frames, const AudioBufferList* data)
     }
     if (frames == 0)
         return kAudio_NoError;
-    return m_writer->write(planes, frames) ? kAudio_NoError : status::kWriteFailed;
+    switch (m_writer->write(planes, frames)) {
+    case AacFileWriter::WriteResult::queued:
+        return kAudio_NoError;
+    case AacFileWriter::WriteResult::dropped:
+        return status::kQueueFull;
+    case AacFileWriter::WriteResult::failed:
+        break;
+    }
+    return status::kWriteFailed;
 }
 
 OSStatus AacExtAudioFile::dispose() { return m_writer->finish() ? kAudio_NoError : status::kWriteFailed; }

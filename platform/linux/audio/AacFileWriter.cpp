@@ -196,14 +196,13 @@ bool AacFileWriter::start()
     return true;
 }
 
-bool AacFileWriter::write(const float* const* planes, std::size_t frames)
+AacFileWriter::WriteResult AacFileWriter::write(const float* const* planes, std::size_t frames)
 {
     if (!m_ring || m_failed.load(std::memory_order_relaxed))
-        return false;
+        return WriteResult::failed;
     // No wake-up: a system call here would let the writer preempt the
     // capture thread. The writer looks at the ring on its own clock.
-    m_ring->write(planes, frames);
-    return true;
+    return m_ring->write(planes, frames) == frames ? WriteResult::queued : WriteResult::dropped;
 }
 
 void AacFileWriter::run()

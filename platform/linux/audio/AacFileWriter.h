@@ -51,10 +51,11 @@ public:
     bool start();
     bool isStarted() const { return m_thread.joinable(); }
 
+    enum class WriteResult { queued, dropped, failed };
     // Queues FRAMES frames, one pointer per client channel. Never blocks or
-    // allocates; frames that do not fit in the ring are dropped and counted.
-    // False when not started or when writing has failed.
-    bool write(const float* const* planes, std::size_t frames);
+    // allocates; frames that do not fit in the ring are dropped, counted and
+    // answered with dropped. Failed when not started or when writing has failed.
+    WriteResult write(const float* const* planes, std::size_t frames);
 
     // Writes what is queued, flushes converter and encoder and completes the
     // file. Whether the whole file was written.

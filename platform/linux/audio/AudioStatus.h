@@ -19,5 +19,7 @@ constexpr OSStatus kUnsupportedFileType = OSStatus(fourCharCode("typ?"));
 constexpr OSStatus kNoPermission = OSStatus(fourCharCode("prm?"));
 constexpr OSStatus kFileNotCreated = OSStatus(fourCharCode("!crt"));
 constexpr OSStatus kWriteFailed = OSStatus(fourCharCode("!wrt"));
+// The writer fell two seconds behind: the frames that did not fit are lost.
+constexpr OSStatus kQueueFull = OSStatus(fourCharCode("full"));
 
 } // namespace platform::linux_audio::status
