@@ -58,6 +58,7 @@ swfgen::Bytes mainMovie()
         evaluate(a, externalCall("probeResult", {var("answer")}));
         fsCommand(a, lit("probeCommand"), lit("word"));
         a.getUrl(kChildPath, "_level1");
+        a.getUrl("http://example.invalid/Other.swf?x=1", "_level2");
         a.getUrl("http://example.invalid/page", "_blank");
         setMember(a, var("_level0"), "onEnterFrame", function({}, [](swfgen::Actions& body) {
             // Reports each watched variable once, when it first has a value.
@@ -210,6 +211,9 @@ TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
     EXPECT_EQ(delegate.commands, (std::vector<std::string> {"probeCommand word"}));
     // The child movie, asked for relative to the main movie's folder.
     EXPECT_TRUE(delegate.has(delegate.streams, folder + kChildPath));
+    // An absolute URL of another scheme reaches the delegate as it is.
+    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.streams, "http://example.invalid/Other.swf?x=1"); }, 5))
+        << testing::PrintToString(delegate.streams);
     ASSERT_TRUE(runUntil([&] { return !delegate.navigations.empty(); }, 5));
     EXPECT_EQ(delegate.navigations.front(), "http://example.invalid/page 1");
     EXPECT_TRUE(workspace.opened.empty()) << "policy 2 opens nothing";

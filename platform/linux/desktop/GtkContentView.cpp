@@ -36,6 +36,15 @@ void GtkContentView::addSubview(View& view)
     gtk_widget_show(native->widget());
 }
 
+void GtkContentView::removeSubview(NativeView& subview)
+{
+    auto found = std::find(m_subviews.begin(), m_subviews.end(), &subview);
+    if (found == m_subviews.end())
+        return;
+    m_subviews.erase(found);
+    gtk_container_remove(GTK_CONTAINER(m_layout), subview.widget());
+}
+
 void GtkContentView::place(NativeView& subview)
 {
     ScreenRect rect = childRectInParent(subview.frameInParent(), m_height);

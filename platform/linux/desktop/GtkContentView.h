@@ -29,6 +29,8 @@ public:
     // whichever came last, so that bounds are right before the window is
     // drawn as well as after the user resized it.
     void setSize(int width, int height);
+    // Takes SUBVIEW out (when it goes away).
+    void removeSubview(NativeView& subview);
     // Puts SUBVIEW at its frame again (after its frame or this view's size changed).
     void place(NativeView& subview);
     // Called after every change of the size that the window system gave.

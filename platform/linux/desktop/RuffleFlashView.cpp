@@ -80,6 +80,8 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
 
 RuffleFlashView::~RuffleFlashView()
 {
+    if (m_parent)
+        m_parent->removeSubview(*this);
     g_signal_handlers_disconnect_by_data(m_webView, this);
     attachFlashView(m_webView, nullptr);
     webkit_web_view_try_close(m_webView);
