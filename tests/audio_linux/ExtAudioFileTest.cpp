@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct ClientCase {
     std::vector<SInt32> channelMap; // empty: none set
     std::vector<float> amplitudes; // per client channel
 };
+
+void PrintTo(const ClientCase& c, std::ostream* out) { *out << c.name; }
 
 class ClientFormats : public ExtAudioFileOnLinux, public ::testing::WithParamInterface<ClientCase> { };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct SourceCase {
@@ -17,6 +19,8 @@ struct SourceCase {
     platform::UInt32 deviceChannels;
     platform::UInt32 clientChannels;
 };
+
+void PrintTo(const SourceCase& c, std::ostream* out) { *out << c.source; }
 
 class RecorderOnServer : public ::testing::TestWithParam<SourceCase> { };
 
