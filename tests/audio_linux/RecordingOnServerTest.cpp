@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -61,6 +62,7 @@ TEST_F(RecordingOnServer, ToneIsRecordedAsStereoAacInAnM4AFile)
     EXPECT_EQ(facts.sampleRate, 44100);
     EXPECT_EQ(facts.channels, 2);
     EXPECT_EQ(facts.majorBrand, "M4A ");
+    RecordProperty("file_seconds_minus_elapsed", std::to_string(facts.duration - elapsed));
     EXPECT_NEAR(facts.duration, elapsed, 0.1);
     std::vector<float> samples = audio_check::decodeStereo(session->recordingPath());
     EXPECT_NEAR(double(samples.size()) / 2 / kFileRate, elapsed, 0.1);
@@ -124,6 +126,36 @@ TEST_F(RecordingOnServer, ReplacedSoundPlaysOnToItsEnd)
     std::this_thread::sleep_until(started + 2500ms);
     auto end = audio_check::analyse(pulse_test::record("out.monitor", 0.3), kFileRate, kTone);
     EXPECT_LT(end.levelDb, -60) << "the first sound did not end";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordingOnServer, PlayingDuringARecordingPlaysWhatIsWrittenSoFar)
+{
+    pulse_test::ToneFeeder tone("feed", kTone, 0.5f);
+    std::this_thread::sleep_for(200ms);
+    auto& delegate = session->delegate();
+    ASSERT_EQ(delegate.StartRecording(), 0);
+    // The file is written a second at a time: after 2.5 s it holds two.
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_NE(delegate.PlayRecording(), 0);
+    EXPECT_NE(delegate.StopPlayRecording(), 0);
+    EXPECT_EQ(delegate.StopRecording(), 0);
+    EXPECT_EQ(audio_check::probe(session->recordingPath()).codec, "aac");
+}
+
+TEST_F(RecordingOnServer, ResetDuringARecordingLeavesNoFileToPlay)
+{
+    auto& delegate = session->delegate();
+    ASSERT_EQ(delegate.StartRecording(), 0);
+    std::this_thread::sleep_for(500ms);
+    delegate.ResetRecording();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(delegate.StopRecording(), 0) << "the recorder goes on writing to the file it opened";
+    EXPECT_FALSE(std::filesystem::exists(session->recordingPath()));
+    EXPECT_EQ(delegate.PlayRecording(), 0);
 }
 
 } // namespace
