@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kDidEnterFullScreen = "NSWindowDidEnterFullScreenNotification";
 constexpr const char* kDidExitFullScreen = "NSWindowDidExitFullScreenNotification";
 constexpr const char* kDidResize = "NSWindowDidResizeNotification";
+constexpr gint64 kTitleBarCheckMicroseconds = 2'000'000;
 
 int channel(float component) { return int(std::lround(std::clamp(component, 0.0f, 1.0f) * 255)); }
 
@@ -89,6 +90,7 @@ void GtkMainWindow::setCollectionBehavior(std::uint32_t behavior) { m_collection
 void GtkMainWindow::setContentAspectRatio(Size ratio)
 {
     m_aspectRatio = ratio;
+    m_aspectHintPending = false;
     applyGeometryHints();
 }
 
@@ -127,6 +129,8 @@ void GtkMainWindow::setFrameDisplayAnimate(Rect frame, BOOL, BOOL)
     m_frame = frame;
     rect.width = std::max(rect.width, 1);
     rect.height = std::max(rect.height, 1);
+    m_requestedWidth = rect.width;
+    m_requestedHeight = rect.height;
     gtk_window_move(GTK_WINDOW(m_window), rect.x, rect.y);
     gtk_window_resize(GTK_WINDOW(m_window), rect.width, rect.height);
     m_contentView.setSize(rect.width, rect.height);
@@ -172,7 +176,12 @@ void GtkMainWindow::setAllHidden(bool hidden)
     if (hidden == m_allHidden)
         return;
     m_allHidden = hidden;
-    applyGeometryHints();
+    // The aspect ratio comes back once the window has its windowed frame
+    // again: given to a window that still covers the screen, it would make
+    // the window manager reshape that window and race the frame's request.
+    m_aspectHintPending = !hidden;
+    if (hidden)
+        applyGeometryHints();
     gtk_window_set_decorated(GTK_WINDOW(m_window), hidden ? FALSE : TRUE);
     gtk_window_set_keep_above(GTK_WINDOW(m_window), hidden ? TRUE : FALSE);
 }
@@ -215,6 +224,11 @@ gboolean GtkMainWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gp
     self->m_isFullScreen = fullScreen;
     // A change that the user or the window manager made counts as a request too.
     self->m_wantsFullScreen = fullScreen;
+    // The window manager puts the window back where it was before full
+    // screen, which may be a frame given before the window had a title bar:
+    // while it settles, the title bar comes onto the screen.
+    if (!fullScreen)
+        self->m_titleBarCheckUntil = g_get_monotonic_time() + kTitleBarCheckMicroseconds;
     NotificationCenter::defaultCenter().postNotificationNameObject(fullScreen ? kDidEnterFullScreen : kDidExitFullScreen, self);
     return FALSE;
 }
@@ -228,9 +242,32 @@ gboolean GtkMainWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data
     return TRUE;
 }
 
+void GtkMainWindow::keepTitleBarOnScreen()
+{
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    if (!window || m_allHidden || m_isFullScreen || m_wantsFullScreen || !gtk_widget_get_mapped(m_window))
+        return;
+    GdkRectangle extents;
+    gdk_window_get_frame_extents(window, &extents);
+    ScreenRect monitor = GdkMainScreen::monitorGeometry();
+    if (monitor.height <= 0 || extents.y >= monitor.y)
+        return;
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(GTK_WINDOW(m_window), &x, &y);
+    gtk_window_move(GTK_WINDOW(m_window), x, y + monitor.y - extents.y);
+}
+
 gboolean GtkMainWindow::onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
 {
-    static_cast<GtkMainWindow*>(data)->readFrameFromWindowSystem(event->width, event->height);
+    auto* self = static_cast<GtkMainWindow*>(data);
+    self->readFrameFromWindowSystem(event->width, event->height);
+    if (g_get_monotonic_time() < self->m_titleBarCheckUntil)
+        self->keepTitleBarOnScreen();
+    if (self->m_aspectHintPending && event->width == self->m_requestedWidth && event->height == self->m_requestedHeight) {
+        self->m_aspectHintPending = false;
+        self->applyGeometryHints();
+    }
     return FALSE;
 }
 

@@ -60,6 +60,7 @@ private:
 
     // The window manager's title bar above the client area, once mapped.
     int topDecorationHeight() const;
+    void keepTitleBarOnScreen();
     void applyGeometryHints();
     void applyFunctions();
     void contentSizeChanged();
@@ -84,6 +85,10 @@ private:
     bool m_isFullScreen = false;
     bool m_wantsFullScreen = false;
     bool m_zoomEnabled = true;
+    gint64 m_titleBarCheckUntil = 0;
+    bool m_aspectHintPending = false;
+    int m_requestedWidth = 0;
+    int m_requestedHeight = 0;
     BOOL m_showsResizeIndicator = YES;
 };
 
