@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +81,27 @@ swfgen::Bytes mainMovie()
 swfgen::Bytes childMovie()
 {
     return movieWithScript([](swfgen::Actions& a) { evaluate(a, externalCall("childLoaded", {})); });
+}
+
+// A movie that starts a 1 kHz tone, 16-bit mono PCM at 44.1 kHz, in its
+// first frame.
+swfgen::Bytes toneMovie(double seconds)
+{
+    swfgen::Movie movie({8, 320, 240, 30, swfgen::rgb(0x000000)});
+    const std::uint32_t rate = 44100;
+    const auto samples = std::uint32_t(seconds * rate);
+    swfgen::Bytes sound = {1, 0, 0x3E}; // id 1; uncompressed little-endian, 44 kHz, 16-bit, mono
+    for (int i = 0; i < 4; ++i)
+        sound.push_back(std::uint8_t(samples >> (8 * i)));
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        auto value = std::int16_t(std::lround(16000 * std::sin(2 * M_PI * 1000 * i / rate)));
+        sound.push_back(std::uint8_t(std::uint16_t(value) & 0xff));
+        sound.push_back(std::uint8_t(std::uint16_t(value) >> 8));
+    }
+    movie.add({swfgen::TagCode(14), sound}); // DefineSound
+    movie.add({swfgen::TagCode(15), {1, 0, 0}}); // StartSound, no envelope or loops
+    movie.showFrame();
+    return movie.bytes(swfgen::Compression::None);
 }
 
 class SilentLog final : public SystemLog {
@@ -249,6 +272,46 @@ TEST_F(FlashViewTest, EnabledSecurityKeepsTheMovieFromReachingOut)
     runUntil([] { return false; }, 1.5);
     EXPECT_TRUE(delegate.calls.empty()) << testing::PrintToString(delegate.calls);
     EXPECT_TRUE(delegate.navigations.empty());
+}
+
+// Under the test environment's PulseAudio server only: what the
+// application plays reaches its sink "out".
+TEST_F(FlashViewTest, TheMoviesSoundPlaysWithoutAClick)
+{
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "no test sound server";
+    std::string recording = std::string(g_get_tmp_dir()) + "/flash-view-sound.raw";
+    std::string command = "sh -c 'exec timeout 9 parec -d out.monitor --raw --format=s16le --rate=48000 --channels=1 > \"" + recording + "\"'";
+    ASSERT_TRUE(g_spawn_command_line_async(command.c_str(), nullptr));
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(toneMovie(3), *URL::URLWithString(folder + "Tone.swf"), *URL::URLWithString(folder));
+    runUntil([] { return false; }, 10);
+
+    std::ifstream file(recording, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    for (std::int16_t sample; file.read(reinterpret_cast<char*>(&sample), sizeof sample);)
+        samples.push_back(sample);
+    std::remove(recording.c_str());
+    ASSERT_GT(samples.size(), 48000u * 4);
+    // The loudest second: its level and its pitch (zero crossings).
+    double bestRms = 0;
+    std::size_t bestCrossings = 0;
+    for (std::size_t start = 0; start + 48000 <= samples.size(); start += 12000) {
+        double sum = 0;
+        std::size_t crossings = 0;
+        for (std::size_t i = start; i < start + 48000; ++i) {
+            sum += double(samples[i]) * samples[i];
+            if (i > start && (samples[i - 1] < 0) != (samples[i] < 0))
+                ++crossings;
+        }
+        double rms = std::sqrt(sum / 48000) / 32768;
+        if (rms > bestRms) {
+            bestRms = rms;
+            bestCrossings = crossings;
+        }
+    }
+    EXPECT_GT(bestRms, 0.1);
+    EXPECT_NEAR(double(bestCrossings), 2000, 60);
 }
 
 TEST_F(FlashViewTest, TheViewFollowsItsFrame)
