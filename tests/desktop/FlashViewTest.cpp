@@ -64,7 +64,7 @@ swfgen::Bytes mainMovie()
         a.getUrl("http://example.invalid/page", "_blank");
         setMember(a, var("_level0"), "onEnterFrame", function({}, [](swfgen::Actions& body) {
             // Reports each watched variable once, when it first has a value.
-            for (const char* name : {"probeVar", "lateVar"}) {
+            for (const char* name : {"probeVar", "lateVar", "emptyVar"}) {
                 std::string reported = std::string(name) + "Reported";
                 ifElse(body, logicalNot(binary(member(var("_level0"), name), swfgen::Op::Equals2, lit(swfgen::Undefined {}))),
                     [name, reported](swfgen::Actions& then) {
@@ -244,6 +244,9 @@ TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
     // A variable set outside any call of the movie's reaches it as well.
     view->setVariableToValue("lateVar", "set later");
     EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "lateVarSeen set later"); }, 10));
+    // An empty text stays a text.
+    view->setVariableToValue("emptyVar", "");
+    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "emptyVarSeen "); }, 10)) << testing::PrintToString(delegate.calls);
 }
 
 TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)

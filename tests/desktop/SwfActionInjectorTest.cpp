@@ -217,7 +217,7 @@ TEST(SwfActionInjector, TheActionRegistersTheCallbackAndIsWellFormed)
     ASSERT_NE(action, nullptr);
     const Bytes& code = action->body;
     std::string text(code.begin(), code.end());
-    for (const char* name : {"SetVariable", "flash", "external", "ExternalInterface", "addCallback", "_level0"})
+    for (const char* name : {"SetVariable", "flash", "external", "ExternalInterface", "addCallback", "_level0", "substr"})
         EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
 
     // Walk the action records: each long action's length must stay inside

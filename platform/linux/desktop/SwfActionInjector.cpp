@@ -64,20 +64,35 @@ void appendPushString(Bytes& out, std::string_view text)
 
 // The AVM1 code of
 //   flash.external.ExternalInterface.addCallback("SetVariable", null,
-//       function (name, value) { _level0[name] = value; });
-// The function keeps its parameters in registers so that no variable name
-// the host passes can collide with them.
+//       function (name, value) { _level0[name] = value.substr(1); });
+// The host sends each value behind one character: the player hands an
+// empty string over as null, and a value that is never empty arrives as it
+// is. The function keeps its parameters in registers so that no variable
+// name the host passes can collide with them.
 Bytes setVariableAction()
 {
     Bytes body;
     appendPushString(body, "_level0");
     body.push_back(0x1C); // GetVariable
-    body.push_back(0x96); // Push register 1, register 2
-    appendU16(body, 4);
+    body.push_back(0x96); // Push register 1 (the name)
+    appendU16(body, 2);
     body.push_back(4);
     body.push_back(1);
+    body.push_back(0x96); // Push 1 (the start), 1 (one argument), register 2, "substr"
+    const std::string_view substr = "substr";
+    appendU16(body, std::uint16_t(5 + 5 + 2 + 1 + substr.size() + 1));
+    for (int i = 0; i < 2; ++i) {
+        body.push_back(7);
+        body.push_back(1);
+        body.push_back(0);
+        body.push_back(0);
+        body.push_back(0);
+    }
     body.push_back(4);
     body.push_back(2);
+    body.push_back(0);
+    appendString(body, substr);
+    body.push_back(0x52); // CallMethod
     body.push_back(0x4F); // SetMember
 
     Bytes code;

@@ -10,7 +10,8 @@
 namespace platform::linux_desktop {
 
 // The name under which the movie exposes the setter to the host page, as
-// an ExternalInterface callback taking (name, value).
+// an ExternalInterface callback taking (name, value) where the value comes
+// behind one character that the setter drops ("x" + value).
 inline constexpr const char* kSetVariableCallbackName = "SetVariable";
 
 // MOVIE with one DoAction tag ahead of its first frame's tags that registers

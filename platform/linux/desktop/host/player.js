@@ -76,7 +76,9 @@
         while (waitingVariables.length > 0) {
             const [name, value] = waitingVariables.shift();
             try {
-                player.SetVariable(name, value);
+                // The setter drops the first character (an empty string would
+                // reach the movie as null).
+                player.SetVariable(name, "=" + value);
             } catch (error) {
                 log("SetVariable " + name + ": " + error);
             }
