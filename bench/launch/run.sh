@@ -70,7 +70,9 @@ launch() {
         fi
         sleep 0.05
     done
-    echo "$name: no \"$wanted\" within $timeout_s s; see $log" >&2
+    local state=ended
+    e2e_alive "$launched_pid" && state="still running"
+    echo "$name: no \"$wanted\" within $timeout_s s ($state); see $log" >&2
     return 1
 }
 
@@ -102,7 +104,9 @@ bare_times=()
 memory_app="" memory_bare=""
 echo "launch to the main movie's first frame, $runs runs each, alternating; logs in $log_dir"
 for ((i = 1; i <= runs; i++)); do
+    app_time="?" bare_time="?"
     if launch "app-$i" "$first_line_app" "$app"; then
+        app_time=$launch_seconds
         app_times+=("$launch_seconds")
         if ((i == runs)); then
             sleep 3  # the picture settled and the contained movie shown
@@ -111,6 +115,7 @@ for ((i = 1; i <= runs; i++)); do
     fi
     stop_launched
     if launch "bare-$i" "$first_line_bare" "$bare" "$player" "$movie" "$first_request"; then
+        bare_time=$launch_seconds
         bare_times+=("$launch_seconds")
         if ((i == runs)); then
             sleep 3
@@ -118,7 +123,7 @@ for ((i = 1; i <= runs; i++)); do
         fi
     fi
     stop_launched
-    printf 'run %d: application %s s, Ruffle alone %s s\n' "$i" "${app_times[-1]:-?}" "${bare_times[-1]:-?}"
+    printf 'run %d: application %s s, Ruffle alone %s s\n' "$i" "$app_time" "$bare_time"
 done
 
 if ((${#app_times[@]} == 0 || ${#bare_times[@]} == 0)); then

@@ -36,8 +36,6 @@ e2e_expect_windowed() {
 
 # The movie is drawn fitted to the window, with the demo's colours where they belong.
 e2e_expect_main_movie() {
-    local started
-    started=$(e2e_now)
     if ! e2e_wait_stage "$e2e_window" "${1:-30}"; then
         e2e_detail="no stage fitted to the window within ${1:-30} s"
         e2e_keep_screenshot "${2:-main-movie}-missing"
@@ -45,7 +43,7 @@ e2e_expect_main_movie() {
     fi
     e2e_keep_screenshot "${2:-main-movie}"
     e2e_colours_match "$e2e_last_shot" "${e2e_main_movie_colours[@]}" || return 1
-    e2e_detail="stage at $e2e_stage_x,$e2e_stage_y scale $e2e_stage_sx, after $(e2e_elapsed "$started") s"
+    e2e_detail="stage at $e2e_stage_x,$e2e_stage_y scale $e2e_stage_sx, $(e2e_elapsed "$e2e_app_started") s after the launch"
 }
 
 # A contained movie: its lower-cased URL in the log, then its picture on the screen.
@@ -272,6 +270,44 @@ e2e_course_screen_modes() {
     e2e_check "the F11 key leaves full screen" e2e_then_windowed
     e2e_press doMaximize
     e2e_check "doMaximize after F11 left full screen enters it again" e2e_then_full_screen
+
+    e2e_press doMinimize
+    e2e_then_windowed >/dev/null
+    e2e_check "a resize by the user keeps the content 4:3, the movie fitted to it" e2e_expect_user_resize_keeps_aspect
+    e2e_keep_screenshot resized
+}
+
+# e2e_drag_corner DX DY: the user drags the frame's upper left corner (the one
+# surely on the screen) right and down, through the window manager.
+e2e_drag_corner() {
+    local x y w h
+    read -r x y w h < <(e2e_window_frame "$e2e_window") || return 1
+    xdotool mousemove --sync $((x + 1)) $((y + 1))
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mousemove --sync $((x + 1 + $1 / 2)) $((y + 1 + $2 / 2))
+    sleep 0.1
+    xdotool mousemove --sync $((x + 1 + $1)) $((y + 1 + $2))
+    sleep 0.2
+    xdotool mouseup 1
+}
+
+e2e_content_is_4_3_and_smaller() {
+    local x y w h
+    read -r x y w h < <(e2e_window_geometry "$e2e_window") || return 1
+    ((w < e2e_windowed_w && h < e2e_windowed_h && (w * 3 - h * 4) <= 4 && (h * 4 - w * 3) <= 4))
+}
+
+e2e_expect_user_resize_keeps_aspect() {
+    e2e_drag_corner 200 50
+    local ok=0
+    e2e_wait_for 5 e2e_content_is_4_3_and_smaller || ok=1
+    e2e_describe_window "dragged by 200,50 from ${e2e_windowed_w}x$e2e_windowed_h"
+    ((ok == 0)) || return 1
+    local seen=$e2e_detail
+    e2e_wait_stage "$e2e_window" 10 || { e2e_detail="$seen; movie not fitted to the window"; return 1; }
+    e2e_detail=$seen
 }
 
 # e2e_expect_exit_after BUTTON MIN MAX: pressing BUTTON ends the application
