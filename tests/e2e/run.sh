@@ -17,7 +17,7 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=env.sh
 source "$here/env.sh"
-for part in "$here"/lib/{checks,app,window,screen,picture,audio,course}.sh "$here"/scenarios/*.sh; do
+for part in "$here"/lib/{checks,app,window,screen,picture,audio,browser,course}.sh "$here"/scenarios/*.sh; do
     # shellcheck disable=SC1090
     source "$part"
 done
@@ -54,6 +54,7 @@ echo "e2e: $e2e_app; artifacts in $e2e_shots"
 if ! e2e_check "the test tools are installed (scripts/install-deps.sh)" e2e_tools_present ||
     ! e2e_check "the application's executable is built" test -x "$e2e_app" ||
     ! e2e_check "the private PulseAudio server starts" e2e_env_begin ||
+    ! e2e_check "a stand-in browser is the default for web addresses" e2e_browser_install ||
     ! e2e_check "a 1280x800 virtual screen with a window manager starts" e2e_display_start 1280x800; then
     e2e_summary
     exit 1

@@ -9,6 +9,9 @@ readonly e2e_rocket_sky=001F3F e2e_rocket_body=FF4136
 # The contained movies' areas: Menu.swf at (20, 90), Rocket.swf at (360, 90), each 320 x 240.
 readonly e2e_menu_x=20 e2e_menu_y=90 e2e_rocket_x=360 e2e_rocket_y=90
 
+# The address that the "Web page" button passes to "goWeb".
+readonly e2e_web_address=https://example.org/phonics
+
 # The lip-sync text line under the face, and the mouth.
 readonly e2e_lip_text_box="710 290 284 30"
 readonly e2e_mouth_box="802 205 100 60"

@@ -46,10 +46,16 @@ e2e_expect_main_movie() {
     e2e_detail="stage at $e2e_stage_x,$e2e_stage_y scale $e2e_stage_sx, $(e2e_elapsed "$e2e_app_started") s after the launch"
 }
 
-# A contained movie: its lower-cased URL in the log, then its picture on the screen.
+# A contained movie: no such file in the bundle (so only the container can
+# give it), its lower-cased URL in the log, then its picture on the screen.
 e2e_expect_streamed() {
-    local path=$1 name=$2
+    local path=$1 name=$2 resources
     shift 2
+    resources=$(dirname "$e2e_app")/../Resources
+    if [[ -n $(find "$resources" -ipath "*/$path" 2>/dev/null) ]]; then
+        e2e_detail="the bundle holds $path as a plain file"
+        return 1
+    fi
     if ! e2e_wait_for 10 e2e_log_has "$path"; then
         e2e_detail="no log line with $path"
         return 1
@@ -119,6 +125,13 @@ e2e_expect_mouth_moves() {
     done
     e2e_detail="$changes changes in 6 pictures"
     ((changes >= 2))
+}
+
+e2e_expect_browser_opened() {
+    local ok=0
+    e2e_wait_for 5 e2e_browser_opened "$1" || ok=1
+    e2e_detail="asked to open: $(paste -sd' ' "$e2e_browser_log")"
+    return $ok
 }
 
 # --- parts of the scenario ---------------------------------------------------
@@ -354,6 +367,9 @@ e2e_scenario_course() {
     e2e_press loadRocket
     e2e_check "Rocket.swf is streamed from the container on request and shown" \
         e2e_expect_streamed data/wrapper/swf/rocket.swf rocket "${e2e_rocket_colours[@]}"
+
+    e2e_press goWeb
+    e2e_check "goWeb opens its address in the user's browser" e2e_expect_browser_opened "$e2e_web_address"
 
     e2e_course_lip_sync
     e2e_course_recording
