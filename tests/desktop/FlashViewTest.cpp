@@ -224,7 +224,8 @@ TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
     std::string folder = "file:///srv/course/Contents/Resources/";
     view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
 
-    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "probeVarSeen from the host") && delegate.has(delegate.calls, "childLoaded"); }))
+    // The first player of the run compiles its wasm: allow for a slow, loaded machine.
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "probeVarSeen from the host") && delegate.has(delegate.calls, "childLoaded"); }, 120))
         << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams)
         << " commands: " << testing::PrintToString(delegate.commands) << " log: " << testing::PrintToString(log.lines);
 

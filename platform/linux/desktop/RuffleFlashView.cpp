@@ -244,6 +244,13 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
         respondNotFound(request);
         return;
     }
+    // A stream the delegate opened but never finished came up short (the
+    // container shrank mid-request, say): the player gets an error rather
+    // than a truncated movie.
+    if (!stream.isFinished()) {
+        respondIncomplete(request);
+        return;
+    }
     const auto& type = stream.response()->MIMEType;
     respondWithBytes(request, stream.takeBody(), type ? *type : contentTypeForPath(requestURL));
 }

@@ -63,6 +63,13 @@ void respondNotFound(WebKitURISchemeRequest* request)
     respond(request, g_bytes_new(nullptr, 0), "text/plain", 404);
 }
 
+void respondIncomplete(WebKitURISchemeRequest* request)
+{
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT, "the movie's bytes ended before their announced length");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
 std::string requestBody(WebKitURISchemeRequest* request)
 {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);

@@ -16,6 +16,8 @@ std::string contentTypeForPath(const std::string& path);
 void respondWithBytes(WebKitURISchemeRequest* request, Bytes bytes, const std::string& contentType);
 void respondWithText(WebKitURISchemeRequest* request, const std::string& text, const std::string& contentType);
 void respondNotFound(WebKitURISchemeRequest* request);
+// The request failed part-way: a load error, not a short body.
+void respondIncomplete(WebKitURISchemeRequest* request);
 
 // The body of a POST request (empty for other requests).
 std::string requestBody(WebKitURISchemeRequest* request);
