@@ -51,3 +51,31 @@ e2e_log_has() {
 e2e_log_line_ends() {
     grep -q -- "$(printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g')\$" "$e2e_app_log"
 }
+
+# e2e_app_diagnose NAME: what the application's processes were doing, next to its log.
+e2e_app_diagnose() {
+    [[ -n $e2e_app_pid ]] || return 0
+    ps -o pid,stat,pcpu,etime,wchan:24,comm -s "$e2e_app_pid" >"$e2e_shots/$1.processes" 2>&1
+}
+
+# e2e_launch_drawn NAME SECONDS [VAR=VALUE...]: launches the application and
+# waits for its window (e2e_window) and the movie fitted to it. For the
+# scenarios about what comes after the launch: when the first launch shows no
+# picture, it is noted (with a screenshot and the processes' states) and the
+# application launched once more.
+e2e_launch_drawn() {
+    local name=$1 seconds=$2 attempt
+    shift 2
+    for attempt in 1 2; do
+        e2e_app_start "$name" "$@"
+        if e2e_window=$(e2e_find_window "$e2e_app_pid" 20) && e2e_wait_stage "$e2e_window" "$seconds"; then
+            return 0
+        fi
+        e2e_keep_screenshot "$name-no-picture"
+        e2e_app_diagnose "$name-attempt-$attempt"
+        cp "$e2e_app_log" "$e2e_shots/$name-attempt-$attempt.log"
+        e2e_app_stop
+        echo "NOTE: $name: no picture within $seconds s of launch $attempt (see $e2e_shots/$name-attempt-$attempt.*)"
+    done
+    return 1
+}

@@ -358,6 +358,7 @@ e2e_scenario_course() {
     e2e_check 'the window title is "Rhyme Rockets"' e2e_title_is "$e2e_window" "Rhyme Rockets"
     e2e_check "the launch ends in the window manager's full screen, over the whole screen" e2e_expect_full_screen 15
     if ! e2e_check "the main movie is drawn over the screen, in the demo's colours" e2e_expect_main_movie 30 launch-full-screen; then
+        e2e_app_diagnose course
         e2e_fail "the rest of the course" "no picture to click on"
         e2e_app_stop
         return

@@ -39,18 +39,13 @@ e2e_scenario_emulated_full_screen() {
     read -r e2e_windowed_w e2e_windowed_h < <(e2e_windowed_content_size "$screen_h")
     echo "--- the course on a ${screen_w}x$screen_h screen, emulated full screen (system 10.6)"
 
-    e2e_app_start emulated GG_PLATFORM_SYSTEM_VERSION=10.6
-    if ! e2e_window=$(e2e_find_window "$e2e_app_pid" 20); then
-        e2e_fail "the application opens a window (system 10.6)" "see $e2e_app_log"
-        e2e_app_stop
+    if ! e2e_launch_drawn emulated 30 GG_PLATFORM_SYSTEM_VERSION=10.6; then
+        e2e_fail "the course on the emulated full screen" "no picture after two launches"
         return
     fi
     e2e_check "emulated full screen at launch: the window covers the screen, no window-manager full screen" \
         e2e_expect_emulated_full_screen 15
-    if ! e2e_check "the main movie is drawn over the screen (emulated full screen)" e2e_expect_main_movie 30 emulated-full-screen; then
-        e2e_app_stop
-        return
-    fi
+    e2e_check "the main movie is drawn over the screen (emulated full screen)" e2e_expect_main_movie 10 emulated-full-screen
     e2e_press doMinimize
     e2e_check "doMinimize puts back the frame of the launch: ${e2e_windowed_w}x$e2e_windowed_h at its origin" e2e_expect_launch_frame
     e2e_restored=$(e2e_window_geometry "$e2e_window")

@@ -2,9 +2,8 @@
 
 e2e_scenario_fs_exit() {
     echo "--- the FS command doExit"
-    e2e_app_start fs-exit
-    if ! e2e_window=$(e2e_find_window "$e2e_app_pid" 20) || ! e2e_wait_stage "$e2e_window" 30; then
-        e2e_fail 'the FS command "doExit" ends the application one second later' "no picture; see $e2e_app_log"
+    if ! e2e_launch_drawn fs-exit 20; then
+        e2e_fail 'the FS command "doExit" ends the application one second later' "no picture after two launches"
         e2e_app_stop
         return
     fi
@@ -32,9 +31,8 @@ e2e_expect_close_ends() {
 
 e2e_scenario_window_close() {
     echo "--- closing the window"
-    e2e_app_start window-close
-    if ! e2e_window=$(e2e_find_window "$e2e_app_pid" 20) || ! e2e_wait_stage "$e2e_window" 30; then
-        e2e_fail "closing the window ends the application" "no picture; see $e2e_app_log"
+    if ! e2e_launch_drawn window-close 20; then
+        e2e_fail "closing the window ends the application" "no picture after two launches"
         e2e_app_stop
         return
     fi
