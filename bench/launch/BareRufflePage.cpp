@@ -7,9 +7,11 @@
 //   bare-ruffle-page PLAYER_DIR MOVIE.swf FIRST_REQUEST
 //
 // Everything is served from bare://page/: the page, PLAYER_DIR/ruffle/ and the
-// movie. The movie's first frame asks for FIRST_REQUEST (the main movie's first
-// loadMovie, relative to the movie); when that request arrives the program
-// writes "first frame" to standard error and answers 404. It runs until killed.
+// movie. The page fetches the movie and hands its bytes to the player with a
+// base URL, as the application's host page does. The movie's first frame asks
+// for FIRST_REQUEST (the main movie's first loadMovie, relative to the movie);
+// when that request arrives the program writes "first frame" to standard error
+// and answers 404. It runs until killed.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -60,9 +62,10 @@ std::string pageText()
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {publicPath: ")" + std::string(kOrigin) + R"(ruffle/", autoplay: "on",
     unmuteOverlay: "hidden", splashScreen: false, letterbox: "on", logLevel: "warn"};
+const movie = fetch("movie.swf").then((response) => response.arrayBuffer());
 const player = window.RufflePlayer.newest().createPlayer();
 document.getElementById("stage").appendChild(player);
-player.ruffle().load({url: "movie.swf"});
+movie.then((data) => player.ruffle().load({data, swfFileName: "movie.swf", base: ")" + std::string(kOrigin) + R"("}));
 </script></body></html>
 )";
 }
