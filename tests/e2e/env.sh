@@ -97,7 +97,7 @@ e2e_env_begin() {
 
 # e2e_display_start WxH: a new virtual screen (depth 24) with openbox on it.
 e2e_display_start() {
-    local size=$1 fdfile pid number wm
+    local size=$1 fdfile pid number
     fdfile=$(mktemp "$e2e_work/display.XXXXXX")
     # -displayfd: the server picks a free display number and writes it once it
     # accepts connections, so there is neither a guessed number nor a sleep.
@@ -108,7 +108,7 @@ e2e_display_start() {
     fi
     number=$(tr -dc 0-9 <"$fdfile")
     export DISPLAY=":$number"
-    e2e_spawn wm openbox --sm-disable >"$e2e_work/openbox-$size.log" 2>&1
+    e2e_spawn pid openbox --sm-disable >"$e2e_work/openbox-$size.log" 2>&1
     if ! e2e_wait_for 10 wmctrl -m; then
         e2e_note "openbox did not start on $DISPLAY"
         return 1

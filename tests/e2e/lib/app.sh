@@ -52,10 +52,22 @@ e2e_log_line_ends() {
     grep -q -- "$(printf '%s' "$1" | sed 's/[][\.*^$/]/\\&/g')\$" "$e2e_app_log"
 }
 
-# e2e_app_diagnose NAME: what the application's processes were doing, next to its log.
+# e2e_app_diagnose NAME: what the application's processes were doing, next to
+# its log: their states, and the threads' stacks when gdb is installed.
 e2e_app_diagnose() {
-    [[ -n $e2e_app_pid ]] || return 0
+    [[ -n $e2e_app_pid ]] && e2e_alive "$e2e_app_pid" || return 0
     ps -o pid,stat,pcpu,etime,wchan:24,comm -s "$e2e_app_pid" >"$e2e_shots/$1.processes" 2>&1
+    if command -v gdb >/dev/null; then
+        timeout 60 gdb -p "$e2e_app_pid" -batch -ex "thread apply all bt 30" >"$e2e_shots/$1.stacks" 2>&1
+    fi
+}
+
+# The first failed check while an application runs leaves a diagnosis of it.
+e2e_diagnosed_pid=""
+e2e_on_failure() {
+    [[ -n $e2e_app_pid && $e2e_app_pid != "$e2e_diagnosed_pid" ]] || return 0
+    e2e_diagnosed_pid=$e2e_app_pid
+    e2e_app_diagnose "$(basename "$e2e_app_log" .log)-at-first-failure"
 }
 
 # e2e_launch_drawn NAME SECONDS [VAR=VALUE...]: launches the application and

@@ -11,6 +11,8 @@ e2e_pass() {
 e2e_fail() {
     e2e_failed=$((e2e_failed + 1))
     echo "FAIL: $1${2:+ ($2)}"
+    # A hook of the suite's, to keep evidence of the failure while it lasts.
+    if declare -F e2e_on_failure >/dev/null; then e2e_on_failure; fi
 }
 
 # e2e_check NAME CMD...: PASS when CMD succeeds, and CMD's status. CMD may leave

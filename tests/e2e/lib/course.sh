@@ -1,7 +1,7 @@
 # Where the demo course draws what (demo/movies/Palette.h, demo/README.md), in
 # stage pixels, and its known colours.
 
-readonly e2e_sky=8FD3FF e2e_face=FFE066 e2e_placeholder=C8C8C8 e2e_white=FFFFFF
+readonly e2e_sky=8FD3FF e2e_face=FFE066 e2e_white=FFFFFF
 readonly e2e_window_button=FF851B e2e_record_button=F012BE e2e_lipsync_button=B10DC9 e2e_movie_button=3D9970
 readonly e2e_menu_ground=2ECC40 e2e_menu_square=0074D9
 readonly e2e_rocket_sky=001F3F e2e_rocket_body=FF4136
@@ -13,8 +13,8 @@ readonly e2e_menu_x=20 e2e_menu_y=90 e2e_rocket_x=360 e2e_rocket_y=90
 readonly e2e_web_address=https://example.org/phonics
 
 # The lip-sync text line under the face, and the mouth.
-readonly e2e_lip_text_box="710 290 284 30"
-readonly e2e_mouth_box="802 205 100 60"
+readonly e2e_lip_text_box=(710 290 284 30)
+readonly e2e_mouth_box=(802 205 100 60)
 
 # Buttons: a grid of 4 columns and 4 rows of 236 x 76, from (20, 405), 248 / 86 apart.
 declare -A e2e_buttons=(

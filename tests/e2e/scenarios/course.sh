@@ -81,7 +81,7 @@ e2e_expect_lip_sync() {
     local button=$1 text=$2 before after
     before="$e2e_work/lips-before.png" after="$e2e_work/lips-after.png"
     e2e_screenshot "$(e2e_poll_shot)"
-    e2e_region "$(e2e_poll_shot)" $e2e_lip_text_box "$before"
+    e2e_region "$(e2e_poll_shot)" "${e2e_lip_text_box[@]}" "$before"
     local lines
     lines=$(grep -c 'LIPSYNC$' "$e2e_app_log")
     e2e_press "$button"
@@ -93,7 +93,7 @@ e2e_expect_lip_sync() {
         e2e_detail="no log line for the FS command LIPSYNC"
         return 1
     fi
-    if ! e2e_wait_for 3 e2e_region_changed "$before" "$after" $e2e_lip_text_box; then
+    if ! e2e_wait_for 3 e2e_region_changed "$before" "$after" "${e2e_lip_text_box[@]}"; then
         e2e_detail="the lip-sync text on the screen did not change"
         return 1
     fi
@@ -115,7 +115,7 @@ e2e_expect_mouth_moves() {
     for i in 0 1 2 3 4 5; do
         shot="$e2e_work/mouth-$i.png"
         e2e_screenshot "$(e2e_poll_shot)"
-        e2e_region "$(e2e_poll_shot)" $e2e_mouth_box "$shot"
+        e2e_region "$(e2e_poll_shot)" "${e2e_mouth_box[@]}" "$shot"
         shapes+=("$shot")
         sleep 0.15
     done
@@ -163,7 +163,7 @@ e2e_expect_recording() {
     e2e_feed_start feed "$tone"
     sleep 0.5
     e2e_press doStartRec
-    sleep 2.5
+    sleep 3.5
     e2e_press doStopRec
     sleep 0.3
     e2e_stop_pid "$feed"
@@ -176,8 +176,8 @@ e2e_expect_recording() {
     local codec rate channels brand duration
     read -r codec rate channels brand duration <<<"$format"
     if [[ "$codec $rate $channels $brand" != "aac 44100 2 M4A" ]] ||
-        ! awk -v d="$duration" 'BEGIN { exit !(d > 1.5 && d < 3.8) }'; then
-        e2e_detail="$format; expected aac 44100 2 M4A, about 2.5 s"
+        ! awk -v d="$duration" 'BEGIN { exit !(d > 2.5 && d < 4.8) }'; then
+        e2e_detail="$format; expected aac 44100 2 M4A, about 3.5 s"
         return 1
     fi
     e2e_decode "$file" "$decoded" || { e2e_detail="$format; FFmpeg cannot decode it"; return 1; }
@@ -204,14 +204,19 @@ e2e_expect_playback() {
         e2e_detail="not silent before playing: $e2e_detail"
         return 1
     fi
-    e2e_listen 3.2 "$heard" doPlayRec
+    e2e_listen 4.2 "$heard" doPlayRec
     e2e_tone_heard "$heard"
 }
 
+# Played again and stopped halfway: the tone is heard, then nothing while the
+# rest of the recording would still be playing.
 e2e_expect_playback_stops() {
-    local after="$e2e_work/after-stop.wav"
-    e2e_press doPlayRec
-    sleep 0.8
+    local before="$e2e_work/before-stop.wav" after="$e2e_work/after-stop.wav"
+    e2e_listen 1.5 "$before" doPlayRec
+    if ! e2e_tone_heard "$before" trim 0.6; then
+        e2e_detail="played again: $e2e_detail"
+        return 1
+    fi
     e2e_press doStopPlayRec
     sleep 0.3
     e2e_listen 1.0 "$after"
