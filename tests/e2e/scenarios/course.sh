@@ -370,6 +370,7 @@ e2e_scenario_course() {
     fi
     e2e_check "Menu.swf is streamed from the container and shown" \
         e2e_expect_streamed data/wrapper/swf/menu.swf menu "${e2e_menu_colours[@]}"
+    sleep 1  # see e2e_launch_drawn: the first clicks into a fresh player
     e2e_press loadRocket
     e2e_check "Rocket.swf is streamed from the container on request and shown" \
         e2e_expect_streamed data/wrapper/swf/rocket.swf rocket "${e2e_rocket_colours[@]}"
