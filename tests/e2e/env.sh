@@ -71,7 +71,7 @@ e2e_stop_pid() {
 e2e_env_begin() {
     e2e_work=$(mktemp -d /tmp/gg-e2e.XXXXXX)
     chmod 700 "$e2e_work"
-    mkdir -p "$e2e_work"/{tmp,runtime,cache,data,config,home}
+    mkdir -p "$e2e_work"/{tmp,runtime,cache,data,config}
     # The application writes its recording into TMPDIR; the web view keeps its
     # caches and state under the XDG folders: all of it fresh for every run.
     export TMPDIR="$e2e_work/tmp"
