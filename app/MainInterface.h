@@ -9,7 +9,10 @@
 namespace app {
 
 // Where the window opens; the launch keeps this origin and sets the size.
-inline constexpr platform::Rect kMainWindowFrame {{100, 100}, {1024, 790}};
+// Small enough for the smallest screen the launch sizes for, so the window
+// manager never has to move a window that would not fit: the origin the
+// launch keeps is then the one given here.
+inline constexpr platform::Rect kMainWindowFrame {{100, 100}, {640, 480}};
 
 // Makes the main window and connects DELEGATE as the application's delegate,
 // as the window's delegate and to the window.

@@ -51,7 +51,7 @@ TEST(Launch, RunsEveryStepInOrderOnBothFullScreenPaths)
 
         std::vector<std::string> expected = {
             // the main interface
-            "application.makeMainWindow {100,100,1024,790}",
+            "application.makeMainWindow {100,100,640,480}",
             "application.setDelegate",
             "window.setDelegate",
             // awakeFromNib: observers before the title

@@ -57,6 +57,7 @@ GtkMainWindow::GtkMainWindow(Rect frame)
     g_signal_connect(m_window, "key-press-event", G_CALLBACK(onKeyPress), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(onConfigure), this);
     g_signal_connect(m_window, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(m_window, "map-event", G_CALLBACK(onMap), this);
 }
 
 GtkMainWindow::~GtkMainWindow()
@@ -140,12 +141,19 @@ void GtkMainWindow::toggleFullScreen(const void*)
 {
     m_wantsFullScreen = !m_wantsFullScreen;
     if (m_wantsFullScreen) {
+        if (!m_isFullScreen)
+            m_frameBeforeFullScreen = m_frame;
         ScreenRect monitor = GdkMainScreen::monitorGeometry();
         // The window manager gives a full-screen window the whole monitor,
         // whatever size the delegate would prefer.
         if (m_delegate)
             m_delegate->windowWillUseFullScreenContentSize(*this, {float(monitor.width), float(monitor.height)});
-        gtk_window_fullscreen(GTK_WINDOW(m_window));
+        if (gtk_widget_get_mapped(m_window))
+            gtk_window_fullscreen(GTK_WINDOW(m_window));
+        else
+            m_fullScreenOnMap = true;
+    } else if (m_fullScreenOnMap) {
+        m_fullScreenOnMap = false;
     } else {
         gtk_window_unfullscreen(GTK_WINDOW(m_window));
     }
@@ -221,9 +229,20 @@ gboolean GtkMainWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gp
     bool fullScreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
     if (fullScreen == self->m_isFullScreen)
         return FALSE;
+    // Entered by the window manager on its own: the frame known so far is
+    // the windowed one, unless configure events already brought the screen's.
+    ScreenRect monitor = GdkMainScreen::monitorGeometry();
+    if (fullScreen && !self->m_frameBeforeFullScreen
+        && !(int(self->m_frame.size.width) == monitor.width && int(self->m_frame.size.height) == monitor.height))
+        self->m_frameBeforeFullScreen = self->m_frame;
     self->m_isFullScreen = fullScreen;
     // A change that the user or the window manager made counts as a request too.
     self->m_wantsFullScreen = fullScreen;
+    if (!fullScreen && self->m_frameBeforeFullScreen) {
+        Rect windowed = *self->m_frameBeforeFullScreen;
+        self->m_frameBeforeFullScreen.reset();
+        self->setFrameDisplayAnimate(windowed, YES, NO);
+    }
     // The window manager puts the window back where it was before full
     // screen, which may be a frame given before the window had a title bar:
     // while it settles, the title bar comes onto the screen.
@@ -272,5 +291,15 @@ gboolean GtkMainWindow::onConfigure(GtkWidget*, GdkEventConfigure* event, gpoint
 }
 
 void GtkMainWindow::onRealize(GtkWidget*, gpointer data) { static_cast<GtkMainWindow*>(data)->applyFunctions(); }
+
+gboolean GtkMainWindow::onMap(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* self = static_cast<GtkMainWindow*>(data);
+    if (self->m_fullScreenOnMap) {
+        self->m_fullScreenOnMap = false;
+        gtk_window_fullscreen(GTK_WINDOW(self->m_window));
+    }
+    return FALSE;
+}
 
 } // namespace platform::linux_desktop

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform::linux_desktop {
 
@@ -71,6 +72,7 @@ private:
     static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
     static void onRealize(GtkWidget*, gpointer self);
+    static gboolean onMap(GtkWidget*, GdkEvent*, gpointer self);
 
     GtkWidget* m_window;
     GtkContentView m_contentView;
@@ -84,6 +86,13 @@ private:
     bool m_allHidden = false;
     bool m_isFullScreen = false;
     bool m_wantsFullScreen = false;
+    // Full screen asked for before the window was on the screen: entered once
+    // it is mapped at its windowed frame, so that the window manager knows
+    // that frame and gives it back when full screen ends.
+    bool m_fullScreenOnMap = false;
+    // The windowed frame to give back when full screen ends, as Cocoa does:
+    // the window manager only knows the frame the window was mapped with.
+    std::optional<Rect> m_frameBeforeFullScreen;
     bool m_zoomEnabled = true;
     gint64 m_titleBarCheckUntil = 0;
     bool m_aspectHintPending = false;
