@@ -15,6 +15,10 @@ constexpr const char* kDidEnterFullScreen = "NSWindowDidEnterFullScreenNotificat
 constexpr const char* kDidExitFullScreen = "NSWindowDidExitFullScreenNotification";
 constexpr const char* kDidResize = "NSWindowDidResizeNotification";
 constexpr gint64 kTitleBarCheckMicroseconds = 2'000'000;
+// How long configure events may still describe the window before a request.
+constexpr gint64 kRequestSettleMicroseconds = 1'000'000;
+// The most a title bar is taken to need when a frame is brought onto the screen.
+constexpr int kMaxTitleBarHeight = 64;
 
 int channel(float component) { return int(std::lround(std::clamp(component, 0.0f, 1.0f) * 255)); }
 
@@ -121,10 +125,12 @@ void GtkMainWindow::setFrameDisplayAnimate(Rect frame, BOOL, BOOL)
     ScreenRect rect = screenRectFromCocoaRect(frame, GdkMainScreen::flipHeight());
     // As a window that is shown keeps its title bar on the screen, a
     // windowed frame whose top lies above the screen's comes down to it.
+    // Only such a frame moves: the decoration height read while the window
+    // manager is still placing the window can be anything, and must not
+    // move a frame that is on the screen already.
     ScreenRect monitor = GdkMainScreen::monitorGeometry();
-    int top = monitor.y + topDecorationHeight();
-    if (!m_allHidden && rect.y < top && monitor.height > 0) {
-        rect.y = top;
+    if (!m_allHidden && rect.y < monitor.y && monitor.height > 0) {
+        rect.y = monitor.y + std::clamp(topDecorationHeight(), 0, kMaxTitleBarHeight);
         frame = cocoaRectFromScreenRect(rect, GdkMainScreen::flipHeight());
     }
     m_frame = frame;
@@ -132,6 +138,9 @@ void GtkMainWindow::setFrameDisplayAnimate(Rect frame, BOOL, BOOL)
     rect.height = std::max(rect.height, 1);
     m_requestedWidth = rect.width;
     m_requestedHeight = rect.height;
+    m_requestedX = rect.x;
+    m_requestedY = rect.y;
+    m_requestPendingUntil = g_get_monotonic_time() + kRequestSettleMicroseconds;
     gtk_window_move(GTK_WINDOW(m_window), rect.x, rect.y);
     gtk_window_resize(GTK_WINDOW(m_window), rect.width, rect.height);
     m_contentView.setSize(rect.width, rect.height);
@@ -196,20 +205,23 @@ void GtkMainWindow::setAllHidden(bool hidden)
 
 void GtkMainWindow::contentSizeChanged()
 {
-    Rect bounds = m_contentView.bounds();
-    readFrameFromWindowSystem(int(bounds.size.width), int(bounds.size.height));
     if (m_delegate)
         m_delegate->windowDidResize({kDidResize, this});
 }
 
-void GtkMainWindow::readFrameFromWindowSystem(int width, int height)
+void GtkMainWindow::readFrameFromWindowSystem(const GdkEventConfigure& event)
 {
     if (!gtk_widget_get_mapped(m_window))
         return;
-    int x = 0;
-    int y = 0;
-    gtk_window_get_position(GTK_WINDOW(m_window), &x, &y);
-    m_frame = cocoaRectFromScreenRect({x, y, width, height}, GdkMainScreen::flipHeight());
+    bool showsRequest = event.x == m_requestedX && event.y == m_requestedY && event.width == m_requestedWidth
+        && event.height == m_requestedHeight;
+    if (showsRequest)
+        m_requestPendingUntil = 0;
+    else if (g_get_monotonic_time() < m_requestPendingUntil)
+        return;
+    // Position and size from one event: a position read on its own may be
+    // older than the size, and would make a frame the window never had.
+    m_frame = cocoaRectFromScreenRect({event.x, event.y, event.width, event.height}, GdkMainScreen::flipHeight());
 }
 
 gboolean GtkMainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data)
@@ -280,7 +292,7 @@ void GtkMainWindow::keepTitleBarOnScreen()
 gboolean GtkMainWindow::onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
 {
     auto* self = static_cast<GtkMainWindow*>(data);
-    self->readFrameFromWindowSystem(event->width, event->height);
+    self->readFrameFromWindowSystem(*event);
     if (g_get_monotonic_time() < self->m_titleBarCheckUntil)
         self->keepTitleBarOnScreen();
     if (self->m_aspectHintPending && event->width == self->m_requestedWidth && event->height == self->m_requestedHeight) {

@@ -65,7 +65,7 @@ private:
     void applyGeometryHints();
     void applyFunctions();
     void contentSizeChanged();
-    void readFrameFromWindowSystem(int width, int height);
+    void readFrameFromWindowSystem(const GdkEventConfigure& event);
 
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -98,6 +98,12 @@ private:
     bool m_aspectHintPending = false;
     int m_requestedWidth = 0;
     int m_requestedHeight = 0;
+    // The last frame asked of the window manager, in X11 terms, and until when
+    // configure events that do not show it are taken as stale (they describe
+    // the window before the request) rather than as the window's new frame.
+    int m_requestedX = 0;
+    int m_requestedY = 0;
+    gint64 m_requestPendingUntil = 0;
     BOOL m_showsResizeIndicator = YES;
 };
 
