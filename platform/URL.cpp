@@ -1,5 +1,7 @@
 #include "platform/URL.h"
 
+#include "platform/HexDigit.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -24,13 +26,6 @@ bool isURLChar(char c)
 }
 
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    return (std::tolower(static_cast<unsigned char>(c)) - 'a') + 10;
-}
 
 // The length of the scheme, or 0 when the text does not start with one.
 std::size_t schemeLength(const std::string& text)
@@ -115,7 +110,7 @@ std::optional<std::string> URL::path() const
     std::string decoded;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == '%' && i + 2 < rest.size() && isHex(rest[i + 1]) && isHex(rest[i + 2])) {
-            decoded += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+            decoded += static_cast<char>(hexDigitValue(rest[i + 1]) * 16 + hexDigitValue(rest[i + 2]));
             i += 2;
         } else {
             decoded += rest[i];

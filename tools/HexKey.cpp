@@ -1,21 +1,8 @@
 #include "tools/HexKey.h"
 
+#include "platform/HexDigit.h"
+
 namespace pack {
-
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::optional<Key16> parseHexKey(const std::string& text)
 {
@@ -23,8 +10,8 @@ std::optional<Key16> parseHexKey(const std::string& text)
         return std::nullopt;
     Key16 key {};
     for (std::size_t i = 0; i < key.size(); ++i) {
-        int high = hexDigit(text[2 * i]);
-        int low = hexDigit(text[2 * i + 1]);
+        int high = platform::hexDigitValue(text[2 * i]);
+        int low = platform::hexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         key[i] = std::uint8_t(high * 16 + low);

@@ -40,13 +40,13 @@ bool serverReachable()
 
 ToneFeeder::ToneFeeder(const std::string& sink, double frequency, float amplitude)
 {
-    pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, kRate, 1};
+    pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, kRate, 1};
     int error = 0;
     // A quarter of a second queued: on a busy machine a shorter feed runs dry,
     // and the gap would be blamed on the recorder.
     const std::uint32_t queued = kRate * sizeof(float) / 4;
     pa_buffer_attr attributes {std::uint32_t(-1), queued, std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1)};
-    pa_simple* stream = pa_simple_new(nullptr, "tone feeder", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &spec, nullptr, &attributes, &error);
+    pa_simple* stream = pa_simple_new(nullptr, "tone feeder", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &sampleFormat, nullptr, &attributes, &error);
     if (!stream)
         return;
     m_started = true;
@@ -73,9 +73,9 @@ ToneFeeder::~ToneFeeder()
 
 std::vector<float> record(const std::string& source, double seconds)
 {
-    pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, kRate, 1};
+    pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, kRate, 1};
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "monitor check", PA_STREAM_RECORD, source.c_str(), "check", &spec, nullptr, nullptr, &error);
+    pa_simple* stream = pa_simple_new(nullptr, "monitor check", PA_STREAM_RECORD, source.c_str(), "check", &sampleFormat, nullptr, nullptr, &error);
     std::vector<float> samples(std::size_t(seconds * kRate));
     if (!stream)
         return {};

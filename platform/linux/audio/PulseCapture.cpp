@@ -27,14 +27,14 @@ bool PulseCapture::start(const std::string& source)
     if (m_stream || m_format.channels == 0 || m_format.channels > PA_CHANNELS_MAX || m_format.rate == 0)
         return false;
     m_filled = 0;
-    pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, m_format.rate, std::uint8_t(m_format.channels)};
+    pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, m_format.rate, std::uint8_t(m_format.channels)};
     pa_channel_map map;
     pa_channel_map_init_auto(&map, m_format.channels, PA_CHANNEL_MAP_DEFAULT);
 
     PulseConnection::Lock lock(*m_connection);
     if (!m_connection->isGood())
         return false;
-    m_stream = pa_stream_new(m_connection->context(), "Voice recording", &spec, &map);
+    m_stream = pa_stream_new(m_connection->context(), "Voice recording", &sampleFormat, &map);
     if (!m_stream)
         return false;
     pa_stream_set_read_callback(m_stream, streamRead, this);
@@ -45,7 +45,7 @@ bool PulseCapture::start(const std::string& source)
     attributes.tlength = std::uint32_t(-1);
     attributes.prebuf = std::uint32_t(-1);
     attributes.minreq = std::uint32_t(-1);
-    attributes.fragsize = std::uint32_t(m_blockFrames * pa_frame_size(&spec));
+    attributes.fragsize = std::uint32_t(m_blockFrames * pa_frame_size(&sampleFormat));
     auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_record(m_stream, source.c_str(), &attributes, flags) < 0) {
         pa_stream_unref(m_stream);

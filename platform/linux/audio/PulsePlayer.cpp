@@ -81,14 +81,14 @@ std::shared_ptr<PulsePlayer::Playback> PulsePlayer::play(std::shared_ptr<const D
         return nullptr;
     if (!ensureConnected())
         return nullptr;
-    pa_sample_spec spec {PA_SAMPLE_FLOAT32NE, std::uint32_t(audio->rate), std::uint8_t(audio->channels)};
+    pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, std::uint32_t(audio->rate), std::uint8_t(audio->channels)};
     pa_channel_map map;
     pa_channel_map_init_auto(&map, unsigned(audio->channels), PA_CHANNEL_MAP_DEFAULT);
 
     auto playback = std::make_shared<Playback>(std::move(audio));
     PulseConnection::Lock lock(*m_connection);
     reapLocked();
-    playback->stream = pa_stream_new(m_connection->context(), "Recording playback", &spec, &map);
+    playback->stream = pa_stream_new(m_connection->context(), "Recording playback", &sampleFormat, &map);
     if (!playback->stream)
         return nullptr;
     pa_stream_set_write_callback(playback->stream, Playback::writable, playback.get());

@@ -1,5 +1,7 @@
 #include "platform/linux/desktop/FlashSchemeURL.h"
 
+#include "platform/HexDigit.h"
+
 #include <cctype>
 
 namespace platform::linux_desktop {
@@ -10,17 +12,6 @@ constexpr std::string_view kPlayerPrefix = "/_player/";
 constexpr std::string_view kBridgePrefix = "/_bridge/";
 constexpr std::string_view kStreamPath = "/_stream";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> percentDecoded(std::string_view text)
 {
     std::string out;
@@ -30,8 +21,8 @@ std::optional<std::string> percentDecoded(std::string_view text)
             out.push_back(text[i]);
             continue;
         }
-        int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+        int high = i + 1 < text.size() ? platform::hexDigitValue(text[i + 1]) : -1;
+        int low = i + 2 < text.size() ? platform::hexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0)
             return std::nullopt;
         out.push_back(char(high * 16 + low));

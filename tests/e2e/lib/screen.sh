@@ -81,10 +81,10 @@ e2e_colour_near() {
 # e2e_colours_match FILE "SX SY RRGGBB NAME" ...: every listed place shows its
 # colour; the places that do not are left in e2e_detail.
 e2e_colours_match() {
-    local file=$1 spec sx sy want name got bad=()
+    local file=$1 point sx sy want name got bad=()
     shift
-    for spec in "$@"; do
-        read -r sx sy want name <<<"$spec"
+    for point in "$@"; do
+        read -r sx sy want name <<<"$point"
         got=$(e2e_colour_at "$file" "$sx" "$sy")
         e2e_colour_near "$got" "$want" || bad+=("$name at $sx,$sy is #$got, not #$want")
     done
