@@ -1,10 +1,10 @@
 #pragma once
-// The application's one controller object. Its operations are spread over
-// the subsystems, each in its own folder:
-//   app/        launch, main view, screen modes
-//   content/    the content container and the movie stream service
-//   bridge/     movie function calls, FS commands, lip-sync data
-//   recording/  the recording controller
+// The application's one controller object. Its operations live in app/, one
+// file per concern, and forward to the subsystems' classes:
+//   ...Launch, ...ScreenModes  launch, main view, screen modes
+//   ...Content                 the content container (content/)
+//   ...Bridge                  movie function calls, FS commands (bridge/)
+//   ...Recording               the recording controller (recording/)
 
 #include "content/CCRC32.h"
 #include "platform/Application.h"
@@ -50,18 +50,18 @@ public:
     void windowDidResize(const platform::Notification& notification) override;
     platform::Size windowWillUseFullScreenContentSize(platform::Window& window, platform::Size proposedSize) override;
 
-    // Content container and movie streams (content/).
+    // Content container and movie streams (app/...Content, over content/).
     void initMainApp();
     std::int32_t netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView& view, const platform::URLRequest& request, std::int32_t target) override;
     void netscapeViewLoadStream(platform::ESFlashView& view, platform::PluginStream& stream) override;
 
-    // Movie commands (bridge/).
+    // Movie commands (app/...Bridge, over bridge/).
     platform::Value flashViewCallFunctionWithArguments(platform::ESFlashView& view, const std::string& name, const std::vector<platform::Value>& arguments) override;
     platform::Value flashViewInvokeFSCommandWithArguments(platform::ESFlashView& view, const std::string& command, const std::vector<platform::Value>& arguments) override;
     void appendMessageToLog(const platform::Value& message);
     void doIt(const platform::Value& sender);
 
-    // Recording controller (recording/).
+    // Recording controller (app/...Recording, over recording/).
     long StartRecording();
     long StopRecording();
     long PlayRecording();

@@ -1,4 +1,4 @@
-#include "platform/linux/SyslogSystemLog.h"
+#include "platform/posix/SyslogSystemLog.h"
 
 #include <cstdio>
 #include <ctime>

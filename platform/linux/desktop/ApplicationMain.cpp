@@ -3,14 +3,14 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
-#include "platform/linux/CurlURLLoader.h"
-#include "platform/linux/GioWorkspace.h"
-#include "platform/linux/SyslogSystemLog.h"
+#include "platform/linux/services/CurlURLLoader.h"
+#include "platform/linux/services/GioWorkspace.h"
+#include "platform/posix/SyslogSystemLog.h"
 #include "platform/linux/audio/LinuxAudioServices.h"
-#include "platform/linux/desktop/GdkMainScreen.h"
+#include "platform/linux/window/GdkMainScreen.h"
 #include "platform/linux/desktop/GtkApplicationObject.h"
 #include "platform/linux/desktop/GtkSystemServices.h"
-#include "platform/linux/desktop/RuffleFlashPlayer.h"
+#include "platform/linux/flashview/RuffleFlashPlayer.h"
 
 #include <gtk/gtk.h>
 

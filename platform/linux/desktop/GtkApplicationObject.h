@@ -2,7 +2,7 @@
 // The application object on the GTK main loop.
 
 #include "platform/Application.h"
-#include "platform/linux/desktop/GtkMainWindow.h"
+#include "platform/linux/window/GtkMainWindow.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // Gestalt and the system UI mode on the GTK desktop.
 
 #include "platform/SystemServices.h"
-#include "platform/linux/desktop/SystemVersion.h"
+#include "platform/linux/services/SystemVersion.h"
 
 namespace platform::linux_desktop {
 

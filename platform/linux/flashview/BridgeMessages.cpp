@@ -1,4 +1,4 @@
-#include "platform/linux/desktop/BridgeMessages.h"
+#include "platform/linux/flashview/BridgeMessages.h"
 
 #include <json-glib/json-glib.h>
 

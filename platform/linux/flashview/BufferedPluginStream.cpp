@@ -1,4 +1,4 @@
-#include "platform/linux/desktop/BufferedPluginStream.h"
+#include "platform/linux/flashview/BufferedPluginStream.h"
 
 namespace platform::linux_desktop {
 

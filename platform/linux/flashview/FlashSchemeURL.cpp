@@ -1,4 +1,4 @@
-#include "platform/linux/desktop/FlashSchemeURL.h"
+#include "platform/linux/flashview/FlashSchemeURL.h"
 
 #include "platform/HexDigit.h"
 

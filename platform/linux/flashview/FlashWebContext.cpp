@@ -1,7 +1,7 @@
-#include "platform/linux/desktop/FlashWebContext.h"
+#include "platform/linux/flashview/FlashWebContext.h"
 
-#include "platform/linux/desktop/FlashSchemeURL.h"
-#include "platform/linux/desktop/RuffleFlashView.h"
+#include "platform/linux/flashview/FlashSchemeURL.h"
+#include "platform/linux/flashview/RuffleFlashView.h"
 
 namespace platform::linux_desktop {
 

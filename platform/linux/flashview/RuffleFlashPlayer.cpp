@@ -1,6 +1,6 @@
-#include "platform/linux/desktop/RuffleFlashPlayer.h"
+#include "platform/linux/flashview/RuffleFlashPlayer.h"
 
-#include "platform/linux/desktop/RuffleFlashView.h"
+#include "platform/linux/flashview/RuffleFlashView.h"
 
 namespace platform::linux_desktop {
 

@@ -1,13 +1,13 @@
-#include "platform/linux/desktop/RuffleFlashView.h"
+#include "platform/linux/flashview/RuffleFlashView.h"
 
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
-#include "platform/linux/desktop/BufferedPluginStream.h"
-#include "platform/linux/desktop/FlashSchemeURL.h"
-#include "platform/linux/desktop/FlashWebContext.h"
-#include "platform/linux/desktop/GtkContentView.h"
-#include "platform/linux/desktop/SchemeResponse.h"
-#include "platform/linux/desktop/SwfActionInjector.h"
+#include "platform/linux/flashview/BufferedPluginStream.h"
+#include "platform/linux/flashview/FlashSchemeURL.h"
+#include "platform/linux/flashview/FlashWebContext.h"
+#include "platform/linux/window/GtkContentView.h"
+#include "platform/linux/flashview/SchemeResponse.h"
+#include "platform/linux/flashview/SwfActionInjector.h"
 
 #include <cmath>
 #include <cstdio>

@@ -18,8 +18,8 @@
 //                      the movie is scaled to fit it, aspect kept.
 
 #include "platform/FlashView.h"
-#include "platform/linux/desktop/BridgeMessages.h"
-#include "platform/linux/desktop/NativeView.h"
+#include "platform/linux/flashview/BridgeMessages.h"
+#include "platform/linux/window/NativeView.h"
 
 #include <webkit2/webkit2.h>
 

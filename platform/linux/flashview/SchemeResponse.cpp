@@ -1,4 +1,4 @@
-#include "platform/linux/desktop/SchemeResponse.h"
+#include "platform/linux/flashview/SchemeResponse.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/linux/desktop/SwfActionInjector.h"
+#include "platform/linux/flashview/SwfActionInjector.h"
 
 #include <zlib.h>
 

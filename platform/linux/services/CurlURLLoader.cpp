@@ -1,4 +1,4 @@
-#include "platform/linux/CurlURLLoader.h"
+#include "platform/linux/services/CurlURLLoader.h"
 
 #include <curl/curl.h>
 

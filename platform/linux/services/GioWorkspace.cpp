@@ -1,4 +1,4 @@
-#include "platform/linux/GioWorkspace.h"
+#include "platform/linux/services/GioWorkspace.h"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/desktop/SystemVersion.h"
+#include "platform/linux/services/SystemVersion.h"
 
 #include "platform/SystemServices.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/desktop/GdkMainScreen.h"
+#include "platform/linux/window/GdkMainScreen.h"
 
 #include <gtk/gtk.h>
 

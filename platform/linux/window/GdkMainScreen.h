@@ -3,7 +3,7 @@
 // names none), in the logic's coordinates with y up from its bottom.
 
 #include "platform/Window.h"
-#include "platform/linux/desktop/WindowGeometry.h"
+#include "platform/linux/window/WindowGeometry.h"
 
 namespace platform::linux_desktop {
 

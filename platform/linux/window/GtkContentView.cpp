@@ -1,6 +1,6 @@
-#include "platform/linux/desktop/GtkContentView.h"
+#include "platform/linux/window/GtkContentView.h"
 
-#include "platform/linux/desktop/WindowGeometry.h"
+#include "platform/linux/window/WindowGeometry.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // its subviews where their frames say. Its own size never depends on theirs,
 // so a subview sized for full screen does not hold the window at that size.
 
-#include "platform/linux/desktop/NativeView.h"
+#include "platform/linux/window/NativeView.h"
 
 #include <functional>
 #include <vector>

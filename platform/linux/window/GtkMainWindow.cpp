@@ -1,7 +1,7 @@
-#include "platform/linux/desktop/GtkMainWindow.h"
+#include "platform/linux/window/GtkMainWindow.h"
 
-#include "platform/linux/desktop/GdkMainScreen.h"
-#include "platform/linux/desktop/WindowGeometry.h"
+#include "platform/linux/window/GdkMainScreen.h"
+#include "platform/linux/window/WindowGeometry.h"
 
 #include <algorithm>
 #include <cmath>

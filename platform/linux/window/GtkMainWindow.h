@@ -13,7 +13,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
-#include "platform/linux/desktop/GtkContentView.h"
+#include "platform/linux/window/GtkContentView.h"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/desktop/WindowGeometry.h"
+#include "platform/linux/window/WindowGeometry.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The JSON messages between the host page and the native side.
-#include "platform/linux/desktop/BridgeMessages.h"
+#include "platform/linux/flashview/BridgeMessages.h"
 
 #include <gtest/gtest.h>
 

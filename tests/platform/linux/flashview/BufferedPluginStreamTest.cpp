@@ -1,5 +1,5 @@
 // The stream that keeps what the delegate sends for one request.
-#include "platform/linux/desktop/BufferedPluginStream.h"
+#include "platform/linux/flashview/BufferedPluginStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The flashplayer scheme's URLs and the request URLs they stand for.
-#include "platform/linux/desktop/FlashSchemeURL.h"
+#include "platform/linux/flashview/FlashSchemeURL.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
-#include "platform/linux/desktop/GtkMainWindow.h"
-#include "platform/linux/desktop/RuffleFlashPlayer.h"
+#include "platform/linux/window/GtkMainWindow.h"
+#include "platform/linux/flashview/RuffleFlashPlayer.h"
 
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"

@@ -1,5 +1,5 @@
 // The first-frame action that gives a movie its SetVariable callback.
-#include "platform/linux/desktop/SwfActionInjector.h"
+#include "platform/linux/flashview/SwfActionInjector.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/CurlURLLoader.h"
+#include "platform/linux/services/CurlURLLoader.h"
 #include "tests/content/ContainerFixture.h"
 #include "tests/content/RecordingStream.h"
 

@@ -1,7 +1,7 @@
 // The Linux web-page opener against a private desktop configuration whose
 // default handler, for a test scheme and for local files alike, writes down
 // the arguments it was started with.
-#include "platform/linux/GioWorkspace.h"
+#include "platform/linux/services/GioWorkspace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

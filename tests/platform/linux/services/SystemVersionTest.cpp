@@ -1,5 +1,5 @@
 // The system version that the desktop reports.
-#include "platform/linux/desktop/SystemVersion.h"
+#include "platform/linux/services/SystemVersion.h"
 
 #include "platform/SystemServices.h"
 

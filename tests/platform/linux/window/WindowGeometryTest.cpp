@@ -1,5 +1,5 @@
 // Lower-left, y-up rectangles against X11's top-left, y-down ones.
-#include "platform/linux/desktop/WindowGeometry.h"
+#include "platform/linux/window/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 
