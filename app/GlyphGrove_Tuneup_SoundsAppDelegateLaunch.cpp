@@ -9,7 +9,6 @@
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemServices.h"
-#include "recording/DCAudioFileRecorder.h"
 
 #include <cstddef>
 #include <optional>
@@ -60,10 +59,10 @@ void GlyphGrove_Tuneup_SoundsAppDelegate::awakeFromNib()
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     center.addObserverSelectorNameObject(
         static_cast<const void*>(this), [this](const platform::Notification& n) { willEnterFull(n); },
-        app::kDidEnterFullScreenNotification, nullptr);
+        platform::kDidEnterFullScreenNotification, nullptr);
     center.addObserverSelectorNameObject(
         static_cast<const void*>(this), [this](const platform::Notification& n) { didExitFull(n); },
-        app::kDidExitFullScreenNotification, nullptr);
+        platform::kDidExitFullScreenNotification, nullptr);
     window->setTitle(kWindowTitle);
 }
 
@@ -164,6 +163,6 @@ void GlyphGrove_Tuneup_SoundsAppDelegate::dealloc()
     if (!platform::services().notificationCenter)
         return;
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    center.removeObserverNameObject(static_cast<const void*>(this), app::kDidEnterFullScreenNotification, nullptr);
-    center.removeObserverNameObject(static_cast<const void*>(this), app::kDidExitFullScreenNotification, nullptr);
+    center.removeObserverNameObject(static_cast<const void*>(this), platform::kDidEnterFullScreenNotification, nullptr);
+    center.removeObserverNameObject(static_cast<const void*>(this), platform::kDidExitFullScreenNotification, nullptr);
 }

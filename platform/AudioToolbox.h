@@ -108,6 +108,10 @@ constexpr AudioUnitPropertyID kAudioDevicePropertyBufferFrameSize = fourCharCode
 constexpr AudioUnitScope kAudioUnitScope_Global = 0;
 constexpr AudioUnitScope kAudioUnitScope_Input = 1;
 constexpr AudioUnitScope kAudioUnitScope_Output = 2;
+// A HAL input unit's elements: its input side carries the device, its output
+// side the client.
+constexpr AudioUnitElement kHalInputElement = 1;
+constexpr AudioUnitElement kHalOutputElement = 0;
 
 // Hardware properties.
 constexpr AudioHardwarePropertyID kAudioHardwarePropertyDefaultInputDevice = fourCharCode("dIn ");

@@ -1,10 +1,11 @@
 #pragma once
-// The names under which the system posts a window's full-screen changes;
-// the application defines them itself, so it builds where they are missing.
+// The names under which a window posts its full-screen changes. The window
+// backends post them and the application observes them, so both take them
+// from here.
 
-namespace app {
+namespace platform {
 
 inline constexpr const char* kDidEnterFullScreenNotification = "NSWindowDidEnterFullScreenNotification";
 inline constexpr const char* kDidExitFullScreenNotification = "NSWindowDidExitFullScreenNotification";
 
-} // namespace app
+} // namespace platform

@@ -11,10 +11,6 @@ using namespace platform;
 
 namespace {
 
-// The unit's input side carries the device, its output side the client.
-constexpr AudioUnitElement kInputElement = 1;
-constexpr AudioUnitElement kOutputElement = 0;
-
 AudioStreamBasicDescription clientFormatFor(const AudioStreamBasicDescription& device)
 {
     AudioStreamBasicDescription client;
@@ -77,10 +73,10 @@ OSStatus DCAudioFileRecorder::ConfigureAU()
     }
 
     UInt32 enableIO = 1;
-    OSStatus status = AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Input, kInputElement, &enableIO, sizeof enableIO);
+    OSStatus status = AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Input, kHalInputElement, &enableIO, sizeof enableIO);
     if (status == 0) {
         enableIO = 0;
-        AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Output, kOutputElement, &enableIO, sizeof enableIO);
+        AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Output, kHalOutputElement, &enableIO, sizeof enableIO);
     }
 
     UInt32 size = sizeof inputDevice;
@@ -102,14 +98,14 @@ OSStatus DCAudioFileRecorder::ConfigureAU()
     AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_SetInputCallback, kAudioUnitScope_Global, 0, &callback, sizeof callback);
 
     size = sizeof deviceFormat;
-    status = AudioUnitGetProperty(audioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, kInputElement, &deviceFormat, &size);
+    status = AudioUnitGetProperty(audioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, kHalInputElement, &deviceFormat, &size);
     if (status != 0) {
         std::fprintf(stderr, "failed to get input device ASBD\n");
         return status;
     }
 
     clientFormat = clientFormatFor(deviceFormat);
-    status = AudioUnitSetProperty(audioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, kInputElement, &clientFormat, sizeof clientFormat);
+    status = AudioUnitSetProperty(audioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, kHalInputElement, &clientFormat, sizeof clientFormat);
     if (status != 0) {
         std::fprintf(stderr, "failed to set input device ASBD\n");
         return status;

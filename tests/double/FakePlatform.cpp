@@ -1,5 +1,7 @@
 #include "tests/double/FakePlatform.h"
 
+#include "platform/FullScreenNotifications.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -176,11 +178,11 @@ void FakeWindow::completeSystemFullScreenTransition(platform::Rect screenFrame)
         m_frameBeforeSystemFullScreen = m_frame;
         m_systemFullScreen = true;
         applyFrame({screenFrame.origin, size});
-        platform::NotificationCenter::defaultCenter().postNotificationNameObject("NSWindowDidEnterFullScreenNotification", this);
+        platform::NotificationCenter::defaultCenter().postNotificationNameObject(platform::kDidEnterFullScreenNotification, this);
     } else {
         m_systemFullScreen = false;
         applyFrame(m_frameBeforeSystemFullScreen);
-        platform::NotificationCenter::defaultCenter().postNotificationNameObject("NSWindowDidExitFullScreenNotification", this);
+        platform::NotificationCenter::defaultCenter().postNotificationNameObject(platform::kDidExitFullScreenNotification, this);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/audio/AacExtAudioFile.h"
 
 #include "platform/linux/audio/AudioStatus.h"
+#include "platform/linux/audio/ClientFormat.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,17 +12,7 @@ namespace platform::linux_audio {
 
 namespace {
 
-constexpr UInt32 kMaxClientChannels = 64;
 constexpr UInt32 kMaxFileChannels = 8;
-
-bool isPlanarFloat(const AudioStreamBasicDescription& format)
-{
-    const AudioFormatFlags needed = kAudioFormatFlagIsFloat | kAudioFormatFlagIsNonInterleaved;
-    return format.mFormatID == kAudioFormatLinearPCM && (format.mFormatFlags & needed) == needed
-        && !(format.mFormatFlags & kAudioFormatFlagIsBigEndian) && format.mBitsPerChannel == 32
-        && format.mBytesPerFrame == 4 && format.mChannelsPerFrame >= 1
-        && format.mChannelsPerFrame <= kMaxClientChannels && format.mSampleRate > 0;
-}
 
 } // namespace
 

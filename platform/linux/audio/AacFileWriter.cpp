@@ -276,7 +276,6 @@ bool AacFileWriter::encode(AVFrame* frame)
             return true;
         if (status < 0)
             return false;
-        m_encodedFrames += std::uint64_t(std::max<std::int64_t>(m_packet->duration, 0));
         av_packet_rescale_ts(m_packet, m_encoder->time_base, m_stream->time_base);
         m_packet->stream_index = m_stream->index;
         status = av_interleaved_write_frame(m_format, m_packet);

@@ -65,7 +65,6 @@ public:
     // Frames handed to write that the writer thread has not taken yet.
     std::size_t queuedFrames() const { return m_ring ? m_ring->available() : 0; }
     std::size_t queueCapacity() const { return m_ring ? m_ring->capacity() : 0; }
-    std::uint64_t encodedFrames() const { return m_encodedFrames; }
 
 private:
     AacFileWriter() = default;
@@ -107,7 +106,6 @@ private:
     // Until the header is written there is nothing to complete.
     bool m_finished = true;
     std::int64_t m_nextPts = 0;
-    std::uint64_t m_encodedFrames = 0;
 };
 
 } // namespace platform::linux_audio

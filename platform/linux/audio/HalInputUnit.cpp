@@ -1,6 +1,7 @@
 #include "platform/linux/audio/HalInputUnit.h"
 
 #include "platform/linux/audio/AudioStatus.h"
+#include "platform/linux/audio/ClientFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,11 +11,8 @@ namespace platform::linux_audio {
 
 namespace {
 
-constexpr UInt32 kInputElement = 1;
-constexpr UInt32 kOutputElement = 0;
 constexpr UInt32 kTimeStampSampleTimeValid = 1;
 constexpr UInt32 kTimeStampHostTimeValid = 2;
-constexpr UInt32 kMaxClientChannels = 64;
 
 AudioStreamBasicDescription interleavedFloat(const SourceFormat& format)
 {
@@ -28,14 +26,6 @@ AudioStreamBasicDescription interleavedFloat(const SourceFormat& format)
     description.mChannelsPerFrame = format.channels;
     description.mBitsPerChannel = 32;
     return description;
-}
-
-bool isPlanarFloat(const AudioStreamBasicDescription& format)
-{
-    const AudioFormatFlags needed = kAudioFormatFlagIsFloat | kAudioFormatFlagIsNonInterleaved;
-    return format.mFormatID == kAudioFormatLinearPCM && (format.mFormatFlags & needed) == needed
-        && !(format.mFormatFlags & kAudioFormatFlagIsBigEndian) && format.mBitsPerChannel == 32
-        && format.mBytesPerFrame == 4 && format.mChannelsPerFrame >= 1 && format.mChannelsPerFrame <= kMaxClientChannels;
 }
 
 template<typename T>
@@ -96,8 +86,8 @@ OSStatus HalInputUnit::setProperty(AudioUnitPropertyID property, AudioUnitScope 
     switch (property) {
     case kAudioOutputUnitProperty_EnableIO: {
         UInt32 enable = 0;
-        bool isInput = scope == kAudioUnitScope_Input && element == kInputElement;
-        bool isOutput = scope == kAudioUnitScope_Output && element == kOutputElement;
+        bool isInput = scope == kAudioUnitScope_Input && element == kHalInputElement;
+        bool isOutput = scope == kAudioUnitScope_Output && element == kHalOutputElement;
         if (!isInput && !isOutput)
             return status::kUnknownProperty;
         if (OSStatus result = readValue(data, size, &enable))
@@ -129,7 +119,7 @@ OSStatus HalInputUnit::setProperty(AudioUnitPropertyID property, AudioUnitScope 
         return readValue(data, size, &m_callback);
     case kAudioUnitProperty_StreamFormat: {
         AudioStreamBasicDescription format;
-        if (scope != kAudioUnitScope_Output || element != kInputElement)
+        if (scope != kAudioUnitScope_Output || element != kHalInputElement)
             return status::kUnknownProperty;
         if (OSStatus result = readValue(data, size, &format))
             return result;
@@ -154,9 +144,9 @@ OSStatus HalInputUnit::getProperty(AudioUnitPropertyID property, AudioUnitScope 
 {
     switch (property) {
     case kAudioOutputUnitProperty_EnableIO:
-        if (scope == kAudioUnitScope_Input && element == kInputElement)
+        if (scope == kAudioUnitScope_Input && element == kHalInputElement)
             return writeValue(UInt32(m_inputEnabled), data, size);
-        if (scope == kAudioUnitScope_Output && element == kOutputElement)
+        if (scope == kAudioUnitScope_Output && element == kHalOutputElement)
             return writeValue(UInt32(m_outputEnabled), data, size);
         return status::kUnknownProperty;
     case kAudioOutputUnitProperty_CurrentDevice: {
@@ -168,7 +158,7 @@ OSStatus HalInputUnit::getProperty(AudioUnitPropertyID property, AudioUnitScope 
         return writeValue(deviceIDForSource(info.index), data, size);
     }
     case kAudioUnitProperty_StreamFormat: {
-        if (element != kInputElement || (scope != kAudioUnitScope_Input && scope != kAudioUnitScope_Output))
+        if (element != kHalInputElement || (scope != kAudioUnitScope_Input && scope != kAudioUnitScope_Output))
             return status::kUnknownProperty;
         if (scope == kAudioUnitScope_Output && m_clientFormatSet)
             return writeValue(m_clientFormat, data, size);
@@ -255,7 +245,7 @@ void HalInputUnit::blockArrived(void* self, std::uint32_t frames)
     unit->m_timeStamp.mRateScalar = 1.0;
     unit->m_timeStamp.mFlags = kTimeStampSampleTimeValid | kTimeStampHostTimeValid;
     AudioUnitRenderActionFlags flags = 0;
-    unit->m_callback.inputProc(unit->m_callback.inputProcRefCon, &flags, &unit->m_timeStamp, kInputElement, frames, nullptr);
+    unit->m_callback.inputProc(unit->m_callback.inputProcRefCon, &flags, &unit->m_timeStamp, kHalInputElement, frames, nullptr);
     unit->m_inCallback = false;
     unit->m_sampleTime += frames;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
+#include "platform/linux/flashview/BridgeEndpoints.h"
 #include "platform/linux/flashview/BufferedPluginStream.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
@@ -178,31 +179,31 @@ std::string RuffleFlashView::configJSON() const
 
 void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint)
 {
-    if (endpoint == "config") {
+    if (endpoint == bridge_endpoint::kConfig) {
         respondWithText(request, configJSON(), "application/json");
         return;
     }
-    if (endpoint == "movie") {
+    if (endpoint == bridge_endpoint::kMovie) {
         respondWithBytes(request, m_movie, "application/x-shockwave-flash");
         return;
     }
-    if (endpoint == "ready") {
+    if (endpoint == bridge_endpoint::kReady) {
         m_pageReady = true;
         respondWithText(request, bridgeReply(Value::Null {}, m_waitingVariables), "application/json");
         m_waitingVariables.clear();
         return;
     }
-    if (endpoint == "log") {
+    if (endpoint == bridge_endpoint::kLog) {
         systemLog("Flash player: " + requestBody(request));
         respondWithText(request, "{}", "application/json");
         return;
     }
     auto call = parseBridgeCall(requestBody(request));
-    if (!call || (endpoint != "call" && endpoint != "fscommand" && endpoint != "navigate")) {
+    if (!call || (endpoint != bridge_endpoint::kCall && endpoint != bridge_endpoint::kFSCommand && endpoint != bridge_endpoint::kNavigate)) {
         respondNotFound(request);
         return;
     }
-    if (endpoint == "navigate") {
+    if (endpoint == bridge_endpoint::kNavigate) {
         std::int32_t target = kTargetNewWindow;
         if (!call->arguments.empty() && call->arguments[0].isString()) {
             const std::string& name = call->arguments[0].string();
@@ -219,7 +220,7 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
     if (m_delegate) {
         // Every call reaches the delegate whatever its name; the page turns
         // the result into the call's value in the movie.
-        if (endpoint == "call")
+        if (endpoint == bridge_endpoint::kCall)
             result = m_delegate->flashViewCallFunctionWithArguments(*this, call->name, call->arguments);
         else
             result = m_delegate->flashViewInvokeFSCommandWithArguments(*this, call->name, call->arguments);

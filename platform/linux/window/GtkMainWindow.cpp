@@ -1,5 +1,6 @@
 #include "platform/linux/window/GtkMainWindow.h"
 
+#include "platform/FullScreenNotifications.h"
 #include "platform/linux/window/GdkMainScreen.h"
 #include "platform/linux/window/WindowGeometry.h"
 
@@ -11,8 +12,6 @@ namespace platform::linux_desktop {
 
 namespace {
 
-constexpr const char* kDidEnterFullScreen = "NSWindowDidEnterFullScreenNotification";
-constexpr const char* kDidExitFullScreen = "NSWindowDidExitFullScreenNotification";
 constexpr const char* kDidResize = "NSWindowDidResizeNotification";
 constexpr gint64 kTitleBarCheckMicroseconds = 2'000'000;
 // How long configure events may still describe the window before a request.
@@ -260,7 +259,7 @@ gboolean GtkMainWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gp
     // while it settles, the title bar comes onto the screen.
     if (!fullScreen)
         self->m_titleBarCheckUntil = g_get_monotonic_time() + kTitleBarCheckMicroseconds;
-    NotificationCenter::defaultCenter().postNotificationNameObject(fullScreen ? kDidEnterFullScreen : kDidExitFullScreen, self);
+    NotificationCenter::defaultCenter().postNotificationNameObject(fullScreen ? kDidEnterFullScreenNotification : kDidExitFullScreenNotification, self);
     return FALSE;
 }
 

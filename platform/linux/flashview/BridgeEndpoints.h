@@ -1,0 +1,28 @@
+#pragma once
+// The endpoints of the page bridge, under flashplayer://bundle/_bridge/.
+// The host page (host/player.js) names the same ones; a test reads the page
+// and holds it to this table.
+
+#include <array>
+#include <string_view>
+
+namespace platform::linux_desktop::bridge_endpoint {
+
+// GET: the view's configuration for the player, as JSON.
+inline constexpr std::string_view kConfig = "config";
+// GET: the movie's bytes.
+inline constexpr std::string_view kMovie = "movie";
+// POST: the player has the movie; the reply carries the variables set before.
+inline constexpr std::string_view kReady = "ready";
+// POST: a line for the system log.
+inline constexpr std::string_view kLog = "log";
+// POST, answered at once: an ExternalInterface call of the movie.
+inline constexpr std::string_view kCall = "call";
+// POST, answered at once: an FS command of the movie.
+inline constexpr std::string_view kFSCommand = "fscommand";
+// POST: the movie asks for a URL to be opened.
+inline constexpr std::string_view kNavigate = "navigate";
+
+inline constexpr std::array kAll = {kConfig, kMovie, kReady, kLog, kCall, kFSCommand, kNavigate};
+
+} // namespace platform::linux_desktop::bridge_endpoint
