@@ -13,11 +13,6 @@ namespace platform::linux_desktop {
 namespace {
 
 constexpr const char* kDidResize = "NSWindowDidResizeNotification";
-constexpr gint64 kTitleBarCheckMicroseconds = 2'000'000;
-// How long configure events may still describe the window before a request.
-constexpr gint64 kRequestSettleMicroseconds = 1'000'000;
-// The most a title bar is taken to need when a frame is brought onto the screen.
-constexpr int kMaxTitleBarHeight = 64;
 
 int channel(float component) { return int(std::lround(std::clamp(component, 0.0f, 1.0f) * 255)); }
 
@@ -41,7 +36,7 @@ GtkMainWindow::GtkMainWindow(Rect frame)
     : m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL))
     , m_zoomButton(std::make_unique<ZoomButton>(*this))
     , m_css(gtk_css_provider_new())
-    , m_frame(frame)
+    , m_modes(frame)
 {
     g_object_ref_sink(m_window);
     gtk_window_set_gravity(GTK_WINDOW(m_window), GDK_GRAVITY_STATIC);
@@ -89,21 +84,16 @@ void GtkMainWindow::setBackgroundColor(Color color)
         GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-void GtkMainWindow::setCollectionBehavior(std::uint32_t behavior) { m_collectionBehavior = behavior; }
+void GtkMainWindow::setCollectionBehavior(std::uint32_t behavior) { m_modes.setCollectionBehavior(behavior); }
 
-void GtkMainWindow::setContentAspectRatio(Size ratio)
-{
-    m_aspectRatio = ratio;
-    m_aspectHintPending = false;
-    applyGeometryHints();
-}
+void GtkMainWindow::setContentAspectRatio(Size ratio) { perform(m_modes.setContentAspectRatio(ratio)); }
 
 void GtkMainWindow::applyGeometryHints()
 {
     GdkGeometry hints {};
     int mask = 0;
-    if (!m_allHidden && m_aspectRatio.width > 0 && m_aspectRatio.height > 0) {
-        hints.min_aspect = hints.max_aspect = double(m_aspectRatio.width) / double(m_aspectRatio.height);
+    if (std::optional<double> aspect = m_modes.aspectHint()) {
+        hints.min_aspect = hints.max_aspect = *aspect;
         mask = GDK_HINT_ASPECT;
     }
     gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &hints, GdkWindowHints(mask));
@@ -121,51 +111,43 @@ void GtkMainWindow::applyFunctions()
 void GtkMainWindow::setFrameDisplayAnimate(Rect frame, BOOL, BOOL)
 {
     // Animation is the window manager's business; the frame is applied at once.
-    ScreenRect rect = screenRectFromCocoaRect(frame, GdkMainScreen::flipHeight());
-    // As a window that is shown keeps its title bar on the screen, a
-    // windowed frame whose top lies above the screen's comes down to it.
-    // Only such a frame moves: the decoration height read while the window
-    // manager is still placing the window can be anything, and must not
-    // move a frame that is on the screen already.
-    ScreenRect monitor = GdkMainScreen::monitorGeometry();
-    if (!m_allHidden && rect.y < monitor.y && monitor.height > 0) {
-        rect.y = monitor.y + std::clamp(topDecorationHeight(), 0, kMaxTitleBarHeight);
-        frame = cocoaRectFromScreenRect(rect, GdkMainScreen::flipHeight());
-    }
-    m_frame = frame;
-    rect.width = std::max(rect.width, 1);
-    rect.height = std::max(rect.height, 1);
-    m_requestedWidth = rect.width;
-    m_requestedHeight = rect.height;
-    m_requestedX = rect.x;
-    m_requestedY = rect.y;
-    m_requestPendingUntil = g_get_monotonic_time() + kRequestSettleMicroseconds;
-    gtk_window_move(GTK_WINDOW(m_window), rect.x, rect.y);
-    gtk_window_resize(GTK_WINDOW(m_window), rect.width, rect.height);
-    m_contentView.setSize(rect.width, rect.height);
+    perform(m_modes.setFrame(frame, screen(), topDecorationHeight()));
 }
 
-void GtkMainWindow::toggleFullScreen(const void*)
+ScreenInfo GtkMainWindow::screen() { return {GdkMainScreen::monitorGeometry(), GdkMainScreen::flipHeight()}; }
+
+void GtkMainWindow::perform(const WindowRequests& requests)
 {
-    m_wantsFullScreen = !m_wantsFullScreen;
-    if (m_wantsFullScreen) {
-        if (!m_isFullScreen)
-            m_frameBeforeFullScreen = m_frame;
-        ScreenRect monitor = GdkMainScreen::monitorGeometry();
-        // The window manager gives a full-screen window the whole monitor,
-        // whatever size the delegate would prefer.
-        if (m_delegate)
-            m_delegate->windowWillUseFullScreenContentSize(*this, {float(monitor.width), float(monitor.height)});
-        if (gtk_widget_get_mapped(m_window))
-            gtk_window_fullscreen(GTK_WINDOW(m_window));
-        else
-            m_fullScreenOnMap = true;
-    } else if (m_fullScreenOnMap) {
-        m_fullScreenOnMap = false;
-    } else {
-        gtk_window_unfullscreen(GTK_WINDOW(m_window));
+    if (requests.frame) {
+        const ScreenRect& rect = *requests.frame;
+        gtk_window_move(GTK_WINDOW(m_window), rect.x, rect.y);
+        gtk_window_resize(GTK_WINDOW(m_window), rect.width, rect.height);
+        m_contentView.setSize(rect.width, rect.height);
     }
+    if (requests.announceFullScreenSize && m_delegate) {
+        ScreenRect monitor = GdkMainScreen::monitorGeometry();
+        m_delegate->windowWillUseFullScreenContentSize(*this, {float(monitor.width), float(monitor.height)});
+    }
+    if (requests.enterFullScreen)
+        gtk_window_fullscreen(GTK_WINDOW(m_window));
+    if (requests.leaveFullScreen)
+        gtk_window_unfullscreen(GTK_WINDOW(m_window));
+    if (requests.allHidden && *requests.allHidden)
+        applyGeometryHints();
+    if (requests.allHidden) {
+        gtk_window_set_decorated(GTK_WINDOW(m_window), *requests.allHidden ? FALSE : TRUE);
+        gtk_window_set_keep_above(GTK_WINDOW(m_window), *requests.allHidden ? TRUE : FALSE);
+    } else if (requests.applyGeometryHints) {
+        applyGeometryHints();
+    }
+    if (requests.titleBarShift > 0)
+        moveTitleBarDown(requests.titleBarShift);
+    if (requests.notifyFullScreen)
+        NotificationCenter::defaultCenter().postNotificationNameObject(
+            *requests.notifyFullScreen ? kDidEnterFullScreenNotification : kDidExitFullScreenNotification, this);
 }
+
+void GtkMainWindow::toggleFullScreen(const void*) { perform(m_modes.toggleFullScreen(isMapped())); }
 
 Button* GtkMainWindow::standardWindowButton(int button)
 {
@@ -187,20 +169,7 @@ int GtkMainWindow::topDecorationHeight() const
 
 void GtkMainWindow::show() { gtk_widget_show_all(m_window); }
 
-void GtkMainWindow::setAllHidden(bool hidden)
-{
-    if (hidden == m_allHidden)
-        return;
-    m_allHidden = hidden;
-    // The aspect ratio comes back once the window has its windowed frame
-    // again: given to a window that still covers the screen, it would make
-    // the window manager reshape that window and race the frame's request.
-    m_aspectHintPending = !hidden;
-    if (hidden)
-        applyGeometryHints();
-    gtk_window_set_decorated(GTK_WINDOW(m_window), hidden ? FALSE : TRUE);
-    gtk_window_set_keep_above(GTK_WINDOW(m_window), hidden ? TRUE : FALSE);
-}
+void GtkMainWindow::setAllHidden(bool hidden) { perform(m_modes.setAllHidden(hidden)); }
 
 void GtkMainWindow::contentSizeChanged()
 {
@@ -208,20 +177,6 @@ void GtkMainWindow::contentSizeChanged()
         m_delegate->windowDidResize({kDidResize, this});
 }
 
-void GtkMainWindow::readFrameFromWindowSystem(const GdkEventConfigure& event)
-{
-    if (!gtk_widget_get_mapped(m_window))
-        return;
-    bool showsRequest = event.x == m_requestedX && event.y == m_requestedY && event.width == m_requestedWidth
-        && event.height == m_requestedHeight;
-    if (showsRequest)
-        m_requestPendingUntil = 0;
-    else if (g_get_monotonic_time() < m_requestPendingUntil)
-        return;
-    // Position and size from one event: a position read on its own may be
-    // older than the size, and would make a frame the window never had.
-    m_frame = cocoaRectFromScreenRect({event.x, event.y, event.width, event.height}, GdkMainScreen::flipHeight());
-}
 
 gboolean GtkMainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data)
 {
@@ -238,66 +193,41 @@ gboolean GtkMainWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gp
     if (!(event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN))
         return FALSE;
     bool fullScreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
-    if (fullScreen == self->m_isFullScreen)
-        return FALSE;
-    // Entered by the window manager on its own: the frame known so far is
-    // the windowed one, unless configure events already brought the screen's.
-    ScreenRect monitor = GdkMainScreen::monitorGeometry();
-    if (fullScreen && !self->m_frameBeforeFullScreen
-        && !(int(self->m_frame.size.width) == monitor.width && int(self->m_frame.size.height) == monitor.height))
-        self->m_frameBeforeFullScreen = self->m_frame;
-    self->m_isFullScreen = fullScreen;
-    // A change that the user or the window manager made counts as a request too.
-    self->m_wantsFullScreen = fullScreen;
-    if (!fullScreen && self->m_frameBeforeFullScreen) {
-        Rect windowed = *self->m_frameBeforeFullScreen;
-        self->m_frameBeforeFullScreen.reset();
-        self->setFrameDisplayAnimate(windowed, YES, NO);
-    }
-    // The window manager puts the window back where it was before full
-    // screen, which may be a frame given before the window had a title bar:
-    // while it settles, the title bar comes onto the screen.
-    if (!fullScreen)
-        self->m_titleBarCheckUntil = g_get_monotonic_time() + kTitleBarCheckMicroseconds;
-    NotificationCenter::defaultCenter().postNotificationNameObject(fullScreen ? kDidEnterFullScreenNotification : kDidExitFullScreenNotification, self);
+    self->perform(self->m_modes.fullScreenChanged(fullScreen, screen(), self->topDecorationHeight()));
     return FALSE;
 }
 
 gboolean GtkMainWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
 {
     auto* self = static_cast<GtkMainWindow*>(data);
-    if (event->keyval != GDK_KEY_F11 || !(self->m_collectionBehavior & NSWindowCollectionBehaviorFullScreenPrimary))
+    if (event->keyval != GDK_KEY_F11)
         return FALSE;
-    self->toggleFullScreen(nullptr);
-    return TRUE;
+    bool handled = false;
+    self->perform(self->m_modes.fullScreenKey(self->isMapped(), &handled));
+    return handled ? TRUE : FALSE;
 }
 
-void GtkMainWindow::keepTitleBarOnScreen()
+void GtkMainWindow::moveTitleBarDown(int shift)
 {
-    GdkWindow* window = gtk_widget_get_window(m_window);
-    if (!window || m_allHidden || m_isFullScreen || m_wantsFullScreen || !gtk_widget_get_mapped(m_window))
-        return;
-    GdkRectangle extents;
-    gdk_window_get_frame_extents(window, &extents);
-    ScreenRect monitor = GdkMainScreen::monitorGeometry();
-    if (monitor.height <= 0 || extents.y >= monitor.y)
-        return;
     int x = 0;
     int y = 0;
     gtk_window_get_position(GTK_WINDOW(m_window), &x, &y);
-    gtk_window_move(GTK_WINDOW(m_window), x, y + monitor.y - extents.y);
+    gtk_window_move(GTK_WINDOW(m_window), x, y + shift);
 }
 
 gboolean GtkMainWindow::onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data)
 {
     auto* self = static_cast<GtkMainWindow*>(data);
-    self->readFrameFromWindowSystem(*event);
-    if (g_get_monotonic_time() < self->m_titleBarCheckUntil)
-        self->keepTitleBarOnScreen();
-    if (self->m_aspectHintPending && event->width == self->m_requestedWidth && event->height == self->m_requestedHeight) {
-        self->m_aspectHintPending = false;
-        self->applyGeometryHints();
+    // The top of the window manager's frame, so that a title bar above the
+    // screen can be brought onto it.
+    int titleBarTop = event->y;
+    if (GdkWindow* window = gtk_widget_get_window(self->m_window)) {
+        GdkRectangle extents;
+        gdk_window_get_frame_extents(window, &extents);
+        titleBarTop = extents.y;
     }
+    self->perform(self->m_modes.configured({event->x, event->y, event->width, event->height}, screen(), titleBarTop,
+        self->isMapped()));
     return FALSE;
 }
 
@@ -306,10 +236,7 @@ void GtkMainWindow::onRealize(GtkWidget*, gpointer data) { static_cast<GtkMainWi
 gboolean GtkMainWindow::onMap(GtkWidget*, GdkEvent*, gpointer data)
 {
     auto* self = static_cast<GtkMainWindow*>(data);
-    if (self->m_fullScreenOnMap) {
-        self->m_fullScreenOnMap = false;
-        gtk_window_fullscreen(GTK_WINDOW(self->m_window));
-    }
+    self->perform(self->m_modes.mapEvent());
     return FALSE;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
 #include "platform/linux/window/GtkContentView.h"
+#include "platform/linux/window/WindowModes.h"
 
 #include <gtk/gtk.h>
 
@@ -35,7 +36,7 @@ public:
     void setBackgroundColor(Color color) override;
     void setCollectionBehavior(std::uint32_t behavior) override;
     void setContentAspectRatio(Size ratio) override;
-    Rect frame() const override { return m_frame; }
+    Rect frame() const override { return m_modes.frame(); }
     Rect frameRectForContentRect(Rect contentRect) const override { return contentRect; }
     void setFrameDisplayAnimate(Rect frame, BOOL display, BOOL animate) override;
     View& contentView() override { return m_contentView; }
@@ -53,7 +54,7 @@ public:
     void setAllHidden(bool hidden);
     // Called when the user closes the window.
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
-    bool isFullScreen() const { return m_isFullScreen; }
+    bool isFullScreen() const { return m_modes.isFullScreen(); }
     bool showsResizeIndicator() const { return m_showsResizeIndicator; }
 
 private:
@@ -61,11 +62,14 @@ private:
 
     // The window manager's title bar above the client area, once mapped.
     int topDecorationHeight() const;
-    void keepTitleBarOnScreen();
+    bool isMapped() const { return gtk_widget_get_mapped(m_window); }
+    static ScreenInfo screen();
+    // Carries out what the window's modes answered to an event.
+    void perform(const WindowRequests& requests);
+    void moveTitleBarDown(int shift);
     void applyGeometryHints();
     void applyFunctions();
     void contentSizeChanged();
-    void readFrameFromWindowSystem(const GdkEventConfigure& event);
 
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -80,30 +84,8 @@ private:
     GtkCssProvider* m_css;
     WindowDelegate* m_delegate = nullptr;
     std::function<void()> m_closeHandler;
-    Rect m_frame;
-    Size m_aspectRatio {};
-    std::uint32_t m_collectionBehavior = 0;
-    bool m_allHidden = false;
-    bool m_isFullScreen = false;
-    bool m_wantsFullScreen = false;
-    // Full screen asked for before the window was on the screen: entered once
-    // it is mapped at its windowed frame, so that the window manager knows
-    // that frame and gives it back when full screen ends.
-    bool m_fullScreenOnMap = false;
-    // The windowed frame to give back when full screen ends, as Cocoa does:
-    // the window manager only knows the frame the window was mapped with.
-    std::optional<Rect> m_frameBeforeFullScreen;
+    WindowModes m_modes;
     bool m_zoomEnabled = true;
-    gint64 m_titleBarCheckUntil = 0;
-    bool m_aspectHintPending = false;
-    int m_requestedWidth = 0;
-    int m_requestedHeight = 0;
-    // The last frame asked of the window manager, in X11 terms, and until when
-    // configure events that do not show it are taken as stale (they describe
-    // the window before the request) rather than as the window's new frame.
-    int m_requestedX = 0;
-    int m_requestedY = 0;
-    gint64 m_requestPendingUntil = 0;
     BOOL m_showsResizeIndicator = YES;
 };
 
