@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${GG_FUZZ_SECONDS:-60}
-build=build-fuzz
+build="build-fuzz"
 
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     -DGG_FUZZ=ON -DGG_SANITIZE=ON -DGG_DESKTOP=OFF -DGG_TESTS=OFF -DGG_BENCH=OFF)

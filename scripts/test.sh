@@ -10,7 +10,7 @@ bash scripts/install-deps.sh
 build=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [[ ${1:-} == --sanitize ]]; then
-    build=build-asan
+    build="build-asan"
     options=(-DCMAKE_BUILD_TYPE=Debug -DGG_SANITIZE=ON -DGG_BENCH=OFF)
 fi
 [[ ${CI:-} == true ]] && options+=(-DGG_WERROR=ON)

@@ -45,6 +45,7 @@ e2e_tools_present() {
         pulseaudio pactl paplay parec sox ffmpeg ffprobe; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
+    # shellcheck disable=SC2034 # the report of the check that calls this reads it
     e2e_detail=${missing[*]:+missing: ${missing[*]}}
     ((${#missing[@]} == 0))
 }

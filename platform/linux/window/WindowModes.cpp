@@ -140,14 +140,12 @@ WindowRequests WindowModes::fullScreenChanged(bool fullScreen, const ScreenInfo&
 void WindowModes::readFrame(ScreenRect event, const ScreenInfo& screen)
 {
     if (m_pending) {
-        if (event == *m_pending) {
-            m_pending.reset();
-        } else if (m_staleConfiguresLeft > 0) {
+        bool stale = !(event == *m_pending) && m_staleConfiguresLeft > 0;
+        if (stale) {
             --m_staleConfiguresLeft;
             return;
-        } else {
-            m_pending.reset();
         }
+        m_pending.reset();
     }
     // Position and size from one event: a position read on its own may be
     // older than the size, and would make a frame the window never had.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The application under test: started in a session of its own (so that its web
 # processes can be stopped with it), its standard error kept as an artifact.
 

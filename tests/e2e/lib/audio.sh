@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The virtual microphone and loudspeaker of the PulseAudio test server
 # (scripts/pulse-test-daemon.sh): a tone played into the "feed" sink is what
 # the default source hears; what the application plays reaches "out".

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A stand-in for the user's web browser: the default handler of http and https
 # in the private XDG folders (tests/e2e/env.sh), which writes down every address
 # it is asked to open.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Check results: one PASS/FAIL line each, and the summary line that ends the suite.
 
 e2e_passed=0

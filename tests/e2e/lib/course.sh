@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Where the demo course draws what (demo/movies/Palette.h, demo/README.md), in
 # stage pixels, and its known colours.
 

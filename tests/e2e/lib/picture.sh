@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Waiting for the movie's picture: the stage drawn, scaled to fit the window's
 # content (letterboxed, centred), on a screenshot of the whole screen.
 

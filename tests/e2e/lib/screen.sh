@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Screenshots, colours at stage positions, and clicks at stage positions.
 #
 # The main movie's stage is 1024 x 768; the player scales it into the view. The

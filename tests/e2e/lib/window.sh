@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The application's window as the X server and the window manager see it.
 
 # e2e_find_window PID SECONDS: prints the id of PID's visible top-level window.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # One launch of the demo course on the system full-screen path (the default
 # reported system version), driven through its buttons: the picture, the
 # contained movies, lip-sync text, the voice recording, the screen modes, and
@@ -20,6 +21,7 @@ e2e_describe_window() {
     e2e_detail="window $(e2e_window_geometry "$e2e_window" | tr ' ' ,), state ${state:-none}${1:+, $1}"
 }
 
+# shellcheck disable=SC2120 # given a timeout when called through e2e_check
 e2e_expect_full_screen() {
     local ok=0
     e2e_wait_for "${1:-10}" e2e_window_is_full_screen "$e2e_window" || ok=1
@@ -27,6 +29,7 @@ e2e_expect_full_screen() {
     return $ok
 }
 
+# shellcheck disable=SC2120 # given a timeout when called through e2e_check
 e2e_expect_windowed() {
     local ok=0
     e2e_wait_for "${1:-10}" e2e_window_is_windowed "$e2e_window" "$e2e_windowed_w" "$e2e_windowed_h" || ok=1

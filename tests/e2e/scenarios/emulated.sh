@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The emulated full screen of earlier systems (the platform reports 10.6): the
 # window is stretched over the screen without the window manager's full-screen
 # state, and leaving puts back exactly the frame that the launch made. That

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The other ways out: the FS command "doExit", and closing the window.
 
 e2e_scenario_fs_exit() {

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The lint checks; CI fails on a new finding.
+#   ShellCheck  the scripts and the end-to-end tests
+#   clang-tidy  the application's and the tool's sources, with .clang-tidy's
+#               checks, on the compile commands of an existing build
+#   scripts/lint.sh [build]   (default build/, as scripts/test.sh makes it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+status=0
+
+echo "shellcheck"
+shellcheck -x scripts/*.sh tests/e2e/*.sh bench/launch/run.sh || status=1
+# The libraries and scenarios share globals through tests/e2e/run.sh, which
+# sources them all: set in one file and read in another is their design.
+shellcheck -x -e SC2034,SC2154 tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh || status=1
+
+if [[ ! -f $build/compile_commands.json ]]; then
+    echo "clang-tidy: no $build/compile_commands.json (build first)" >&2
+    exit 1
+fi
+echo "clang-tidy"
+started=$SECONDS
+git ls-files '*.cpp' | grep -E '^(app|content|bridge|recording|platform|tools)/' \
+    | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null >"$build/clang-tidy.log" || status=1
+if grep -q 'warning:\|error:' "$build/clang-tidy.log"; then
+    cat "$build/clang-tidy.log"
+    status=1
+fi
+echo "clang-tidy: $((SECONDS - started)) s"
+exit $status
