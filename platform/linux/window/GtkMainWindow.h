@@ -1,5 +1,7 @@
 #pragma once
-// The main window on a GtkWindow.
+// The main window on a GtkWindow. Its modes and the decisions between them
+// are WindowModes'; the window hands it the window system's events and
+// carries out its answers.
 //
 // Its frame is its client area (see WindowGeometry.h); the window keeps
 // static gravity so that X11 positions name the client area too. A
