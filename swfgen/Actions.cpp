@@ -97,6 +97,24 @@ Actions& Actions::defineFunction2(const std::string& name, const std::vector<std
     return *this;
 }
 
+Actions& Actions::defineFunction2InRegisters(const std::string& name, const std::vector<std::string>& params,
+                                             const Actions& body) {
+    const Bytes bodyBytes = body.bytes();
+    ByteWriter w;
+    w.string(name);
+    w.u16(static_cast<std::uint32_t>(params.size()));
+    w.u8(static_cast<std::uint32_t>(params.size() + 1));  // register 0 stays free
+    w.u16(0x2A);  // suppress this, arguments and super
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        w.u8(static_cast<std::uint32_t>(i + 1));
+        w.string(params[i]);
+    }
+    w.u16(static_cast<std::uint32_t>(bodyBytes.size()));
+    record(0x8E, w.bytes());
+    code_.insert(code_.end(), bodyBytes.begin(), bodyBytes.end());
+    return *this;
+}
+
 Bytes Actions::bytes() const {
     Bytes out = code_;
     for (const Fixup& f : fixups_) {

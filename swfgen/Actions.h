@@ -84,6 +84,10 @@ public:
     Actions& getUrl2();
     // Pushes a function object (anonymous when name is empty); parameters are plain locals.
     Actions& defineFunction2(const std::string& name, const std::vector<std::string>& params, const Actions& body);
+    // The same with the parameters in registers 1..n, so that no variable name
+    // the caller hands over can collide with them; no this, arguments or super.
+    Actions& defineFunction2InRegisters(const std::string& name, const std::vector<std::string>& params,
+                                        const Actions& body);
 
     // The assembled bytes, without the DoAction end marker. Throws std::logic_error for an unbound label.
     Bytes bytes() const;

@@ -18,9 +18,18 @@ enum class TagCode : std::uint16_t {
     PlaceObject2 = 26,
     DefineEditText = 37,
     DefineSprite = 39,
+    ProductInfo = 41,
     DefineFont2 = 48,
+    EnableDebugger = 58,
+    DebugID = 63,
+    EnableDebugger2 = 64,
+    ScriptLimits = 65,
     FileAttributes = 69,
+    Metadata = 77,
 };
+
+// The bit of FileAttributes that marks an ActionScript 3 movie.
+inline constexpr std::uint8_t kFileAttributesActionScript3 = 0x08;
 
 struct Tag {
     TagCode code = TagCode::End;

@@ -133,6 +133,25 @@ TEST(SwfActions, FunctionBodyFollowsItsHeaderWithItsOwnLabels) {
     EXPECT_EQ(code[bodyStart + bodySize], static_cast<std::uint8_t>(Op::Pop));
 }
 
+TEST(SwfActions, FunctionParametersInRegistersAreNumberedFromOne) {
+    Actions body;
+    body.push({Register{2}}).op(Op::Return);
+    Actions a;
+    a.defineFunction2InRegisters("", {"name", "value"}, body);
+    const auto actions = swfread::readActions(a.bytes());
+    ASSERT_EQ(actions.front().code, 0x8E);
+    swfread::BitReader r(actions.front().data);
+    EXPECT_EQ(r.string(), "");
+    EXPECT_EQ(r.u16(), 2U);
+    EXPECT_EQ(r.u8(), 3U) << "register 0 and one per parameter";
+    EXPECT_EQ(r.u16(), 0x2AU) << "this, arguments and super suppressed";
+    EXPECT_EQ(r.u8(), 1U);
+    EXPECT_EQ(r.string(), "name");
+    EXPECT_EQ(r.u8(), 2U);
+    EXPECT_EQ(r.string(), "value");
+    EXPECT_EQ(r.u16(), body.bytes().size());
+}
+
 TEST(SwfShapes, OutlinesCloseOnTheirOwnFillAndReachTheirExtent) {
     struct Case {
         Rect extent;

@@ -1,65 +1,38 @@
 #include "platform/linux/flashview/SwfActionInjector.h"
 
+#include "swfgen/Actions.h"
+#include "swfgen/Tags.h"
+
 #include <zlib.h>
 
 #include <cstring>
-#include <string_view>
 
 namespace platform::linux_desktop {
 
 namespace {
 
 constexpr std::size_t kHeaderSize = 8; // signature, version, file length
-constexpr std::uint16_t kTagEnd = 0;
-constexpr std::uint16_t kTagSetBackgroundColor = 9;
-constexpr std::uint16_t kTagDoAction = 12;
-constexpr std::uint16_t kTagProductInfo = 41;
-constexpr std::uint16_t kTagEnableDebugger = 58;
-constexpr std::uint16_t kTagDebugID = 63;
-constexpr std::uint16_t kTagEnableDebugger2 = 64;
-constexpr std::uint16_t kTagScriptLimits = 65;
-constexpr std::uint16_t kTagFileAttributes = 69;
-constexpr std::uint16_t kTagMetadata = 77;
-constexpr std::uint32_t kFileAttributesActionScript3 = 0x08;
+
+using swfgen::Op;
+using swfgen::TagCode;
 
 // Tags that describe the file rather than its first frame; the action goes
 // after them so that the player still finds them at the start.
 bool isFileLevelTag(std::uint16_t code)
 {
-    switch (code) {
-    case kTagSetBackgroundColor:
-    case kTagProductInfo:
-    case kTagEnableDebugger:
-    case kTagDebugID:
-    case kTagEnableDebugger2:
-    case kTagScriptLimits:
-    case kTagFileAttributes:
-    case kTagMetadata:
+    switch (TagCode(code)) {
+    case TagCode::SetBackgroundColor:
+    case TagCode::ProductInfo:
+    case TagCode::EnableDebugger:
+    case TagCode::DebugID:
+    case TagCode::EnableDebugger2:
+    case TagCode::ScriptLimits:
+    case TagCode::FileAttributes:
+    case TagCode::Metadata:
         return true;
     default:
         return false;
     }
-}
-
-void appendU16(Bytes& out, std::uint16_t value)
-{
-    out.push_back(std::uint8_t(value & 0xff));
-    out.push_back(std::uint8_t(value >> 8));
-}
-
-void appendString(Bytes& out, std::string_view text)
-{
-    out.insert(out.end(), text.begin(), text.end());
-    out.push_back(0);
-}
-
-// An ActionPush of one string.
-void appendPushString(Bytes& out, std::string_view text)
-{
-    out.push_back(0x96);
-    appendU16(out, std::uint16_t(text.size() + 2));
-    out.push_back(0); // string
-    appendString(out, text);
 }
 
 // The AVM1 code of
@@ -69,82 +42,33 @@ void appendPushString(Bytes& out, std::string_view text)
 // empty string over as null, and a value that is never empty arrives as it
 // is. The function keeps its parameters in registers so that no variable
 // name the host passes can collide with them.
-Bytes setVariableAction()
+swfgen::Actions setVariableAction()
 {
-    Bytes body;
-    appendPushString(body, "_level0");
-    body.push_back(0x1C); // GetVariable
-    body.push_back(0x96); // Push register 1 (the name)
-    appendU16(body, 2);
-    body.push_back(4);
-    body.push_back(1);
-    body.push_back(0x96); // Push 1 (the start), 1 (one argument), register 2, "substr"
-    const std::string_view substr = "substr";
-    appendU16(body, std::uint16_t(5 + 5 + 2 + 1 + substr.size() + 1));
-    for (int i = 0; i < 2; ++i) {
-        body.push_back(7);
-        body.push_back(1);
-        body.push_back(0);
-        body.push_back(0);
-        body.push_back(0);
-    }
-    body.push_back(4);
-    body.push_back(2);
-    body.push_back(0);
-    appendString(body, substr);
-    body.push_back(0x52); // CallMethod
-    body.push_back(0x4F); // SetMember
+    swfgen::Actions setter;
+    setter.push({"_level0"}).op(Op::GetVariable);
+    setter.push({swfgen::Register {1}}); // the name
+    // value.substr(1): the start, one argument, the value, the method.
+    setter.push({1, 1, swfgen::Register {2}, "substr"}).op(Op::CallMethod);
+    setter.op(Op::SetMember);
 
-    Bytes code;
-    code.push_back(0x8E); // DefineFunction2, anonymous: leaves the function on the stack
-    Bytes header;
-    appendString(header, "");
-    appendU16(header, 2); // parameters
-    header.push_back(3); // registers
-    header.push_back(0x2A); // suppress this, arguments, super
-    header.push_back(0x00);
-    header.push_back(1);
-    appendString(header, "name");
-    header.push_back(2);
-    appendString(header, "value");
-    appendU16(header, std::uint16_t(body.size()));
-    appendU16(code, std::uint16_t(header.size()));
-    code.insert(code.end(), header.begin(), header.end());
-    code.insert(code.end(), body.begin(), body.end());
-
-    code.push_back(0x96); // Push null
-    appendU16(code, 1);
-    code.push_back(2);
-    appendPushString(code, kSetVariableCallbackName);
-    code.push_back(0x96); // Push 3 (argument count)
-    appendU16(code, 5);
-    code.push_back(7);
-    code.push_back(3);
-    code.push_back(0);
-    code.push_back(0);
-    code.push_back(0);
-    appendPushString(code, "flash");
-    code.push_back(0x1C); // GetVariable
-    appendPushString(code, "external");
-    code.push_back(0x4E); // GetMember
-    appendPushString(code, "ExternalInterface");
-    code.push_back(0x4E); // GetMember
-    appendPushString(code, "addCallback");
-    code.push_back(0x52); // CallMethod
-    code.push_back(0x17); // Pop
-    code.push_back(0x00); // End
+    swfgen::Actions code;
+    code.defineFunction2InRegisters("", {"name", "value"}, setter); // anonymous: left on the stack
+    code.push({swfgen::Null {}});
+    code.push({kSetVariableCallbackName});
+    code.push({3}); // arguments
+    code.push({"flash"}).op(Op::GetVariable);
+    code.push({"external"}).op(Op::GetMember);
+    code.push({"ExternalInterface"}).op(Op::GetMember);
+    code.push({"addCallback"}).op(Op::CallMethod);
+    code.op(Op::Pop);
     return code;
 }
 
-Bytes doActionTag(const Bytes& code)
+Bytes doActionTag(const swfgen::Actions& code)
 {
-    Bytes tag;
-    appendU16(tag, std::uint16_t((kTagDoAction << 6) | 0x3f));
-    std::uint32_t length = std::uint32_t(code.size());
-    for (int i = 0; i < 4; ++i)
-        tag.push_back(std::uint8_t(length >> (8 * i)));
-    tag.insert(tag.end(), code.begin(), code.end());
-    return tag;
+    swfgen::ByteWriter tag;
+    swfgen::writeTag(tag, swfgen::doActionTag(code.bytes()));
+    return tag.bytes();
 }
 
 std::optional<Bytes> inflated(std::span<const std::uint8_t> compressed, std::size_t expectedSize)
@@ -237,9 +161,10 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
         }
         if (at + headerLength + length > body.size())
             return std::nullopt;
-        if (code == kTagFileAttributes && length >= 1 && (body[at + headerLength] & kFileAttributesActionScript3))
+        if (TagCode(code) == TagCode::FileAttributes && length >= 1
+            && (body[at + headerLength] & swfgen::kFileAttributesActionScript3))
             return std::nullopt;
-        if (code == kTagEnd || !isFileLevelTag(code))
+        if (TagCode(code) == TagCode::End || !isFileLevelTag(code))
             break;
         at += headerLength + length;
     }
