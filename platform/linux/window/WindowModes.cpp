@@ -117,8 +117,8 @@ WindowRequests WindowModes::fullScreenChanged(bool fullScreen, const ScreenInfo&
     if (fullScreen) {
         // Entered by the window manager on its own: the frame known so far is
         // the windowed one, unless configure events already brought the screen's.
-        bool coversMonitor = int(m_frame.size.width) == screen.monitor.width
-            && int(m_frame.size.height) == screen.monitor.height;
+        bool coversMonitor
+            = int(m_frame.size.width) == screen.monitor.width && int(m_frame.size.height) == screen.monitor.height;
         if (!m_frameBeforeFullScreen && !coversMonitor)
             m_frameBeforeFullScreen = m_frame;
         m_fullScreen = FullScreen::Full;
