@@ -2,7 +2,7 @@
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 
 #include "ContentKeyMaterial.h"
-#include "platform/FullScreenNotifications.h"
+#include "platform/WindowNotifications.h"
 #include "platform/Bundle.h"
 #include "platform/Data.h"
 #include "platform/PathString.h"

@@ -44,8 +44,8 @@ public:
     virtual void setFrameDisplayAnimate(Rect frame, BOOL display, BOOL animate) = 0;
     virtual View& contentView() = 0;
     // Enters or leaves the system's full-screen mode; the window posts
-    // "NSWindowDidEnterFullScreenNotification" or "NSWindowDidExitFullScreenNotification"
-    // once it has.
+    // kDidEnterFullScreenNotification or kDidExitFullScreenNotification
+    // (WindowNotifications.h) once it has.
     virtual void toggleFullScreen(const void* sender) = 0;
     virtual void setShowsResizeIndicator(BOOL shows) = 0;
     // None when the window has no such button.

@@ -1,6 +1,6 @@
 #include "tests/double/FakePlatform.h"
 
-#include "platform/FullScreenNotifications.h"
+#include "platform/WindowNotifications.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -159,7 +159,7 @@ void FakeWindow::applyFrame(platform::Rect frame)
     float titleBar = m_systemFullScreen ? 0 : kTitleBarHeight;
     m_contentView.setFrameQuietly({{0, 0}, {frame.size.width, frame.size.height - titleBar}});
     if (resized && m_delegate)
-        m_delegate->windowDidResize({"NSWindowDidResizeNotification", this});
+        m_delegate->windowDidResize({platform::kDidResizeNotification, this});
 }
 
 void FakeWindow::userResize(platform::Rect frame)

@@ -1,6 +1,6 @@
 #include "platform/linux/window/GtkMainWindow.h"
 
-#include "platform/FullScreenNotifications.h"
+#include "platform/WindowNotifications.h"
 #include "platform/linux/window/GdkMainScreen.h"
 #include "platform/linux/window/WindowGeometry.h"
 
@@ -11,8 +11,6 @@
 namespace platform::linux_desktop {
 
 namespace {
-
-constexpr const char* kDidResize = "NSWindowDidResizeNotification";
 
 int channel(float component) { return int(std::lround(std::clamp(component, 0.0f, 1.0f) * 255)); }
 
@@ -174,7 +172,7 @@ void GtkMainWindow::setAllHidden(bool hidden) { perform(m_modes.setAllHidden(hid
 void GtkMainWindow::contentSizeChanged()
 {
     if (m_delegate)
-        m_delegate->windowDidResize({kDidResize, this});
+        m_delegate->windowDidResize({kDidResizeNotification, this});
 }
 
 
