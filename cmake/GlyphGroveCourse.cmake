@@ -132,6 +132,9 @@ function(gg_course_from_folder folder)
         message(FATAL_ERROR "GG_COURSE_DIR: '${folder}' holds no main movie GlyphGrove.swf")
     endif()
 
+    # Watched so that a container or data/ folder that comes or goes makes
+    # the next build look at the folder again.
+    file(GLOB top_level CONFIGURE_DEPENDS "${folder}/*")
     set(container_args "")
     set(ready "${folder}/glyphgrove.bin")
     if(EXISTS "${ready}" AND IS_DIRECTORY "${folder}/data")

@@ -76,12 +76,25 @@ switch_courses() {
     "$pack" verify "$resources/glyphgrove.bin" >/dev/null || fail "B: the container does not verify"
 
     # A movie changed in the course is packed again; a source gone takes its .LIP along.
+    # The course's own edits below: each build in between must leave it as it was.
+    b_unchanged() { [ "$(snapshot "$b")" = "$before_b" ] || fail "course B's folder changed: $1"; }
+    b_unchanged "first build"
     printf 'new menu of B' >"$b/data/wrapper/swf/Menu.swf"
     rm "$b/LipSync/only.txt"
     before_b=$(snapshot "$b")
     build || { cat "$work/build.log" >&2; fail "B after changes does not build"; }
     [ "$(served "$menu_url")" = "new menu of B" ] || fail "B: the changed Menu.swf was not packed again"
     expect_listing "$resources/LipSync" "" "B without lip-sync sources"
+    # A container put beside data/ is noticed without configuring by hand.
+    b_unchanged "rebuild"
+    cp "$a/glyphgrove.bin" "$b/"
+    before_b=$(snapshot "$b")
+    build && fail "B with both a container and data/ builds"
+    grep -q "keep one of them" "$work/build.log" || fail "B with both: no reason given"
+    b_unchanged "refused build"
+    rm "$b/glyphgrove.bin"
+    before_b=$(snapshot "$b")
+    build || { cat "$work/build.log" >&2; fail "B without the container again does not build"; }
 
     # Back to A, whose files are all older than what B left.
     configure "$a" && build || { cat "$work"/*.log >&2; fail "course A again does not build"; }
