@@ -71,7 +71,7 @@ std::optional<std::string> MovieStreamService::whyNotAnswered(StreamAnswer answe
         return std::string("not answered: ") + describe(answer) + " (" + std::to_string(m_fields.startOffset) + " to "
             + std::to_string(m_fields.endOffset) + ")";
     case StreamAnswer::ShortRead:
-        return std::string("cut short: ") + describe(answer);
+        return std::string("not answered whole: ") + describe(answer);
     case StreamAnswer::FromContainer:
     case StreamAnswer::PassedThrough:
     case StreamAnswer::NothingFetched:

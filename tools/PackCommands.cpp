@@ -261,7 +261,10 @@ std::optional<std::string> readKeyFile(const std::string& path, KeyMaterial& key
     std::error_code error;
     if (!fs::is_regular_file(path, error))
         return std::string("not a readable file");
-    if (fs::file_size(path, error) > kLargestKeyFile)
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return std::string("cannot be read");
+    if (size > kLargestKeyFile)
         return std::string("too long for a key file");
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
