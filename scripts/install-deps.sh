@@ -13,6 +13,8 @@ packages=(
     zlib1g-dev libssl-dev
     # desktop platform
     libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev nodejs npm
+    # the desktop's files: the icon drawn at build time, and their validators
+    librsvg2-bin desktop-file-utils appstream file man-db
     # audio
     libpulse-dev pulseaudio pulseaudio-utils
     libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
