@@ -5,6 +5,7 @@
 # clicks through the X server's input path.
 #
 #   bash tests/e2e/run.sh BUNDLE/Contents/MacOS/RhymeRockets [ARTIFACT_DIR]
+#   E2E_SCENARIOS=installed bash tests/e2e/run.sh /usr/bin/rhyme-rockets [ARTIFACT_DIR]
 #
 # Screenshots, the application's output and the recorded sound are kept in
 # ARTIFACT_DIR (default: e2e-artifacts in the build tree that holds the bundle).
@@ -63,7 +64,7 @@ fi
 
 # E2E_SCENARIOS picks some of them, for working on one.
 scenarios=${E2E_SCENARIOS:-course fs_exit window_close desktop emulated_full_screen}
-for scenario in course fs_exit window_close desktop; do
+for scenario in course fs_exit window_close desktop installed; do
     [[ " $scenarios " == *" $scenario "* ]] && "e2e_scenario_$scenario"
 done
 if [[ " $scenarios " == *" emulated_full_screen "* ]] &&
