@@ -7,7 +7,7 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config git ca-certificates
     # the Debian package (scripts/package-test.sh)
-    debhelper lintian
+    debhelper lintian iproute2
     clang libclang-rt-14-dev
     libcrypto++-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -21,10 +21,13 @@ cp platform/linux/desktop/ruffle/package.json platform/linux/desktop/ruffle/pack
 export GG_RUFFLE_DIR=$ruffle_work/node_modules/@ruffle-rs/ruffle
 
 # The package is built from a clean copy of the tree (dpkg-buildpackage
-# writes its results beside the source folder), with no network at all.
+# writes its results beside the source folder) in a network namespace of its
+# own: nothing but the loopback interface, which the unit tests' local
+# servers use.
 src=$out/rhyme-rockets
 git ls-files -z | tar --null -T - -cf - | (mkdir -p "$src" && tar -xf - -C "$src")
-(cd "$src" && unshare -n env DEB_BUILD_OPTIONS="parallel=${GG_PACKAGE_JOBS:-$(nproc)}" dpkg-buildpackage -us -uc -b)
+(cd "$src" && DEB_BUILD_OPTIONS="parallel=${GG_PACKAGE_JOBS:-$(nproc)}" \
+    unshare -n sh -c 'ip link set lo up && exec dpkg-buildpackage -us -uc -b')
 deb=$(ls "$out"/rhyme-rockets_*.deb)
 echo "package: $deb"
 
