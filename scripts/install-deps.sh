@@ -21,7 +21,7 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
     # running without a display, and the end-to-end tests
-    xvfb xauth dbus-daemon openbox xdotool x11-apps x11-utils imagemagick wmctrl xdg-utils sox espeak-ng gdb
+    xvfb xauth dbus-daemon weston openbox xdotool x11-apps x11-utils imagemagick wmctrl xdg-utils sox espeak-ng gdb
 )
 
 missing=()
