@@ -17,8 +17,16 @@ mkdir -p "$out"
 ruffle_work=$out/ruffle
 mkdir -p "$ruffle_work"
 cp platform/linux/desktop/ruffle/package.json platform/linux/desktop/ruffle/package-lock.json "$ruffle_work"
-(cd "$ruffle_work" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+(cd "$ruffle_work" && npm ci --cache="$out/npm-cache" --ignore-scripts --no-audit --no-fund --loglevel=error)
 export GG_RUFFLE_DIR=$ruffle_work/node_modules/@ruffle-rs/ruffle
+
+# The other offline source: the npm cache that fetch filled, with no network.
+offline=$out/offline-npm-cache
+unshare -n cmake -S . -B "$offline" -G Ninja -DGG_NPM_CACHE="$out/npm-cache" -DGG_TESTS=OFF -DGG_BENCH=OFF >/dev/null
+unshare -n cmake --build "$offline" --target gg_flash_player_plugins
+test -f "$offline/RhymeRockets.app/Contents/PlugIns/Flash Player11.plugin/ruffle/ruffle.js"
+echo "PASS: the player is laid out from the npm cache without network"
+rm -rf "$offline"
 
 # The package is built from a clean copy of the tree (dpkg-buildpackage
 # writes its results beside the source folder) in a network namespace of its

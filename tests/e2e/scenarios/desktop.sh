@@ -22,15 +22,17 @@ e2e_expect_window_class() {
 # A second launch ends by itself with status 0, the first still runs with its
 # one window, and that window is the active one again.
 e2e_expect_second_launch_hands_over() {
-    local status windows active
+    local status windows active launched took
     # Something else in front first, so that being brought back means something.
     xdotool windowminimize --sync "$e2e_window" 2>/dev/null
+    launched=$(e2e_now)
     timeout 20 setsid "$e2e_app" >"$e2e_shots/second-launch.log" 2>&1 </dev/null
     status=$?
+    took=$(e2e_elapsed "$launched")
     windows=$(xdotool search --onlyvisible --class "$GG_E2E_APP_ID" 2>/dev/null | wc -l)
     e2e_wait_for 5 e2e_window_active "$e2e_window"
     active=$(xdotool getactivewindow 2>/dev/null)
-    e2e_detail="status $status, $windows visible window(s) of the class, active window $active, ours $e2e_window"
+    e2e_detail="ended after $took s with status $status, $windows visible window(s) of the class, active window $active, ours $e2e_window"
     ((status == 0 && windows == 1)) && e2e_alive "$e2e_app_pid" && e2e_window_active "$e2e_window"
 }
 
