@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The launch smoke on Wayland: the built bundle under a headless Weston
 # (GDK_BACKEND=wayland, no X display at all) with a private PulseAudio server.
-# It checks that the window takes the whole output (full screen), that the
-# main movie is drawn and Menu.swf streamed from the container and shown.
+# It checks the window's title and app id and its full-screen request (in the
+# compositor's protocol log), that it takes the whole output, that the main
+# movie is drawn and Menu.swf streamed from the container and shown.
 # Headless Weston has no input devices, so nothing is clicked: the
 # application is stopped at the end. Screenshots come from Weston's own
 # screenshooter.
 #
 #   bash tests/e2e/wayland.sh BUNDLE/Contents/MacOS/RhymeRockets [ARTIFACT_DIR]
 #
-# Same output and statuses as tests/e2e/run.sh (GG_E2E_SKIP skips it).
+# Same output and statuses as tests/e2e/run.sh (GG_E2E_SKIP skips it);
+# GG_E2E_APP_ID is the application id.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -51,9 +53,12 @@ e2e_screenshot() {
 e2e_weston_start() {
     local pid
     export WAYLAND_DISPLAY=gg-wayland
-    # --debug lets the screenshooter in; pixman draws without a GPU.
+    # --debug lets the screenshooter in; pixman draws without a GPU. The
+    # protocol log shows what the window asks of the compositor.
+    e2e_weston_log=$e2e_shots/weston.log
     e2e_spawn pid weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
-        --width=$e2e_output_width --height=$e2e_output_height --idle-time=0 --debug >"$e2e_shots/weston.log" 2>&1
+        --width=$e2e_output_width --height=$e2e_output_height --idle-time=0 --debug \
+        --logger-scopes=log,proto --log="$e2e_weston_log" >/dev/null 2>&1
     e2e_wait_for 10 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 }
 
@@ -64,6 +69,13 @@ e2e_tools_present() {
     done
     e2e_detail=${missing[*]:+missing: ${missing[*]}}
     ((${#missing[@]} == 0))
+}
+
+# e2e_window_asked REQUEST: the window made that xdg_toplevel request, e.g. set_title("Rhyme Rockets").
+e2e_window_asked() {
+    e2e_wait_for 10 grep -qF "xdg_toplevel@" "$e2e_weston_log"
+    e2e_detail=$(grep -o "xdg_toplevel@[0-9]*\.${1%%(*}([^)]*)" "$e2e_weston_log" | head -n1)
+    grep -qF ".$1" "$e2e_weston_log"
 }
 
 # The stage fills the output: the window is full screen and drawn.
@@ -111,6 +123,9 @@ if e2e_check "the launch ends full screen over the whole output, the main movie 
 else
     e2e_not_reached "Menu.swf is streamed from the container and shown"
 fi
+e2e_check 'the window title is "Rhyme Rockets"' e2e_window_asked 'set_title("Rhyme Rockets")'
+e2e_check "the Wayland app id is the application id" e2e_window_asked "set_app_id(\"$GG_E2E_APP_ID\")"
+e2e_check "the window asks the compositor for full screen" e2e_window_asked "set_fullscreen("
 e2e_check "the application still runs" e2e_alive "$e2e_app_pid"
 e2e_app_stop
 echo "e2e (Wayland): $((SECONDS - started)) s"
