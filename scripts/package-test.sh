@@ -33,7 +33,12 @@ rm -rf "$offline"
 # own: nothing but the loopback interface, which the unit tests' local
 # servers use.
 src=$out/rhyme-rockets
-git ls-files -z | tar --null -T - -cf - | (mkdir -p "$src" && tar -xf - -C "$src")
+mkdir -p "$src"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$src"
+else
+    tar --exclude='./build*' --exclude=./node_modules -cf - . | tar -xf - -C "$src"
+fi
 (cd "$src" && DEB_BUILD_OPTIONS="parallel=${GG_PACKAGE_JOBS:-$(nproc)}" \
     unshare -n sh -c 'ip link set lo up && exec dpkg-buildpackage -us -uc -b')
 deb=$(ls "$out"/rhyme-rockets_*.deb)
