@@ -29,7 +29,7 @@ std::shared_ptr<PulseConnection> PulseAudioSystem::connection()
 {
     std::lock_guard lock(m_connectionLock);
     if (!m_connection || !m_connection->isGood())
-        m_connection = PulseConnection::connect("Voice recording");
+        m_connection = PulseConnection::connect();
     return m_connection;
 }
 

@@ -2,7 +2,7 @@
 
 namespace platform::linux_audio {
 
-std::unique_ptr<PulseConnection> PulseConnection::connect(const char* clientName, std::string* error)
+std::unique_ptr<PulseConnection> PulseConnection::connect(std::string* error)
 {
     std::unique_ptr<PulseConnection> connection(new PulseConnection);
     auto fail = [&](const std::string& why) {
@@ -13,7 +13,15 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(const char* clientName
     connection->m_mainloop = pa_threaded_mainloop_new();
     if (!connection->m_mainloop)
         return fail("cannot create the PulseAudio main loop");
-    connection->m_context = pa_context_new(pa_threaded_mainloop_get_api(connection->m_mainloop), clientName);
+    // What the sound settings and the microphone indicator show: the
+    // application, whichever of its parts is connected.
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, GG_APP_NAME);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, GG_APP_ID);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, GG_APP_ID);
+    connection->m_context = pa_context_new_with_proplist(
+        pa_threaded_mainloop_get_api(connection->m_mainloop), GG_APP_NAME, properties);
+    pa_proplist_free(properties);
     if (!connection->m_context)
         return fail("cannot create the PulseAudio context");
     pa_context_set_state_callback(connection->m_context, contextStateChanged, connection.get());

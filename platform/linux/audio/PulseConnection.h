@@ -13,8 +13,9 @@ namespace platform::linux_audio {
 
 class PulseConnection {
 public:
-    // None when the server cannot be reached; ERROR says why.
-    static std::unique_ptr<PulseConnection> connect(const char* clientName, std::string* error = nullptr);
+    // None when the server cannot be reached; ERROR says why. The server
+    // knows the client by the application's name, id and icon.
+    static std::unique_ptr<PulseConnection> connect(std::string* error = nullptr);
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;

@@ -71,7 +71,7 @@ bool PulsePlayer::ensureConnected()
             release(*playback);
         m_playbacks.clear();
     }
-    m_connection = PulseConnection::connect("Sound playback");
+    m_connection = PulseConnection::connect();
     return m_connection != nullptr;
 }
 

@@ -33,20 +33,9 @@ std::string executablePath(const char* argv0)
     return std::filesystem::absolute(argv0 ? argv0 : "", error).string();
 }
 
-} // namespace
-
-int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
+void installServices(linux_desktop::GtkApplicationObject& application, const std::string& executable)
 {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
-        return 1;
-    }
-
-    // The services live until the process ends: termination leaves them to
-    // the system, as it leaves the delegate.
-    std::string executable = executablePath(argc > 0 ? argv[0] : nullptr);
     static std::string identity = std::filesystem::path(executable).filename().string();
-    auto* application = new linux_desktop::GtkApplicationObject;
     Services& installed = services();
     installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
     installed.mainBundle = new DirectoryBundle(bundlePathForExecutable(executable));
@@ -54,23 +43,49 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     installed.workspace = new linux_desktop::GioWorkspace;
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_desktop::GdkMainScreen;
-    installed.application = application;
+    installed.application = &application;
     installed.system = new linux_desktop::GtkSystemServices(
-        *application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
+        application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
     installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
     linux_audio::installServices(installed);
+}
 
-    mainInterface(*application);
-    ApplicationDelegate* delegate = application->delegate();
+void launch(linux_desktop::GtkApplicationObject& application, const MainInterface& mainInterface)
+{
+    mainInterface(application);
+    ApplicationDelegate* delegate = application.delegate();
     if (delegate)
         delegate->awakeFromNib();
-    if (auto* window = application->mainWindow())
+    if (auto* window = application.mainWindow())
         window->show();
     if (delegate)
-        delegate->applicationDidFinishLaunching({"NSApplicationDidFinishLaunchingNotification", application});
+        delegate->applicationDidFinishLaunching({"NSApplicationDidFinishLaunchingNotification", &application});
+}
 
-    gtk_main();
-    return 0;
+} // namespace
+
+int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
+{
+    // The window's class and the Wayland app id are the program's name: the
+    // desktop entry and the icon carry the same one. GDK makes up the class
+    // when it starts, so ours comes after.
+    g_set_prgname(GG_APP_ID);
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
+        return 1;
+    }
+    gdk_set_program_class(GG_APP_ID);
+
+    // The services live until the process ends: termination leaves them to
+    // the system, as it leaves the delegate. A later launch that hands over
+    // to a running instance never makes them.
+    std::string executable = executablePath(argc > 0 ? argv[0] : nullptr);
+    linux_desktop::GtkApplicationObject* application = nullptr;
+    application = new linux_desktop::GtkApplicationObject(GG_APP_ID, [&] {
+        installServices(*application, executable);
+        launch(*application, mainInterface);
+    });
+    return application->run();
 }
 
 } // namespace platform
