@@ -53,6 +53,9 @@ struct AudioFileDecoder::Run {
         AVDictionary* options = nullptr;
         av_dict_set(&options, "codec_whitelist", "aac", 0);
         av_dict_set(&options, "protocol_whitelist", "none", 0);
+        // The fragments are found through the index at the file's end: a
+        // long recording opens without the whole file being scanned first.
+        av_dict_set(&options, "use_mfra_for", "dts", 0);
         int opened = mp4 ? avformat_open_input(&format, nullptr, mp4, &options) : -1;
         av_dict_free(&options);
         if (opened < 0)

@@ -23,6 +23,10 @@ constexpr int kBufferSize = 64 * 1024;
 struct Descriptor {
     int fd = -1;
     std::int64_t position = 0;
+    // A file being read is taken at the length it had when opened (the
+    // demuxer asks for it at every box; a recording still being written is
+    // read as far as it was then).
+    std::int64_t size = -1;
 };
 
 Descriptor& descriptorOf(void* opaque) { return *static_cast<Descriptor*>(opaque); }
@@ -62,18 +66,20 @@ int writePacket(void* opaque, std::uint8_t* buffer, int size)
 std::int64_t seekTo(void* opaque, std::int64_t offset, int whence)
 {
     Descriptor& file = descriptorOf(opaque);
-    struct stat info;
-    if ((whence & AVSEEK_SIZE) || (whence & ~AVSEEK_FORCE) == SEEK_END) {
+    std::int64_t size = file.size;
+    if (size < 0 && ((whence & AVSEEK_SIZE) || (whence & ~AVSEEK_FORCE) == SEEK_END)) {
+        struct stat info;
         if (::fstat(file.fd, &info) != 0)
             return AVERROR(errno);
-        if (whence & AVSEEK_SIZE)
-            return std::int64_t(info.st_size);
+        size = std::int64_t(info.st_size);
     }
+    if (whence & AVSEEK_SIZE)
+        return size;
     std::int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
     case SEEK_SET: target = offset; break;
     case SEEK_CUR: target = file.position + offset; break;
-    case SEEK_END: target = std::int64_t(info.st_size) + offset; break;
+    case SEEK_END: target = size + offset; break;
     default: return AVERROR(EINVAL);
     }
     if (target < 0)
@@ -86,7 +92,10 @@ std::int64_t seekTo(void* opaque, std::int64_t offset, int whence)
 
 AVIOContext* openDescriptorIO(int fd, DescriptorDirection direction)
 {
-    auto* file = new (std::nothrow) Descriptor {fd, 0};
+    auto* file = new (std::nothrow) Descriptor {fd, 0, -1};
+    struct stat info;
+    if (file && direction == DescriptorDirection::read && ::fstat(fd, &info) == 0)
+        file->size = std::int64_t(info.st_size);
     auto* buffer = file ? static_cast<unsigned char*>(av_malloc(kBufferSize)) : nullptr;
     const bool writing = direction == DescriptorDirection::write;
     AVIOContext* context = buffer ? avio_alloc_context(buffer, kBufferSize, writing ? 1 : 0, file,
