@@ -22,6 +22,7 @@ void deleteSelector(gpointer data) { delete static_cast<Selector*>(data); }
 
 void GtkApplicationObject::terminate(const void*)
 {
+    prepareForTermination();
     // The web engine's helper processes end with their socket.
     std::fflush(nullptr);
     std::exit(0);
