@@ -6,10 +6,11 @@
 #include "platform/linux/CurlURLLoader.h"
 #include "platform/linux/GioWorkspace.h"
 #include "platform/linux/SyslogSystemLog.h"
-#include "platform/linux/audio/LinuxAudioServices.h"
+#include "platform/linux/audio/AudioModule.h"
 #include "platform/linux/desktop/GdkMainScreen.h"
 #include "platform/linux/desktop/GtkApplicationObject.h"
 #include "platform/linux/desktop/GtkSystemServices.h"
+#include "platform/linux/desktop/LazyAudioServices.h"
 #include "platform/linux/desktop/RuffleFlashPlayer.h"
 
 #include <gtk/gtk.h>
@@ -49,7 +50,8 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     auto* application = new linux_desktop::GtkApplicationObject;
     Services& installed = services();
     installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
-    installed.mainBundle = new DirectoryBundle(bundlePathForExecutable(executable));
+    const std::string bundlePath = bundlePathForExecutable(executable);
+    installed.mainBundle = new DirectoryBundle(bundlePath);
     installed.urlLoader = new linux_desktop::CurlURLLoader;
     installed.workspace = new linux_desktop::GioWorkspace;
     installed.notificationCenter = new LocalNotificationCenter;
@@ -58,7 +60,10 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     installed.system = new linux_desktop::GtkSystemServices(
         *application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
     installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
-    linux_audio::installServices(installed);
+    // The audio layer (PulseAudio, FFmpeg) is opened at the first recording
+    // or playback, not by the dynamic loader at launch.
+    linux_desktop::installLazyAudioServices(installed,
+        (std::filesystem::path(bundlePath) / "Contents/Frameworks" / linux_audio::kAudioModuleFile).string());
 
     mainInterface(*application);
     ApplicationDelegate* delegate = application->delegate();
