@@ -3,7 +3,6 @@
 // recording failing and no sound, without ending the application.
 
 #include "platform/AudioToolbox.h"
-#include "platform/Services.h"
 #include "platform/Sound.h"
 #include "platform/linux/desktop/LazyAudioServices.h"
 
@@ -30,34 +29,31 @@ const ComponentDescription kHalOutput {kAudioUnitType_Output, kAudioUnitSubType_
 
 TEST(LazyAudioServices, TheModuleIsOpenedAtTheFirstUseAndAnswersFromThen)
 {
-    Services services;
-    linux_desktop::installLazyAudioServices(services, GG_TEST_AUDIO_MODULE);
-    ASSERT_TRUE(services.audio && services.sound);
-    services.audio->applicationWillTerminate();
+    linux_desktop::LazyAudioServices lazy(GG_TEST_AUDIO_MODULE);
+    lazy.audio().applicationWillTerminate();
     EXPECT_FALSE(moduleIsLoaded()) << "loaded before any recording or playback";
 
-    Component component = services.audio->findNextComponent(nullptr, &kHalOutput);
+    Component component = lazy.audio().findNextComponent(nullptr, &kHalOutput);
     EXPECT_TRUE(moduleIsLoaded());
     ASSERT_NE(component, nullptr) << "the module's input unit";
     ComponentInstance unit = nullptr;
-    ASSERT_EQ(services.audio->openAComponent(component, &unit), 0);
-    EXPECT_EQ(services.audio->closeComponent(unit), 0);
-    EXPECT_EQ(services.sound->soundWithContentsOfFile("/nonexistent/GRhymeRockets2014", YES), nullptr);
-    services.audio->applicationWillTerminate();
+    ASSERT_EQ(lazy.audio().openAComponent(component, &unit), 0);
+    EXPECT_EQ(lazy.audio().closeComponent(unit), 0);
+    EXPECT_EQ(lazy.sound().soundWithContentsOfFile("/nonexistent/GRhymeRockets2014", YES), nullptr);
+    lazy.audio().applicationWillTerminate();
 }
 
 TEST(LazyAudioServices, AModuleThatCannotBeOpenedLeavesNoAudioAndSaysWhyOnce)
 {
-    Services services;
-    linux_desktop::installLazyAudioServices(services, "/nonexistent/libRhymeRocketsAudio.so");
+    linux_desktop::LazyAudioServices lazy("/nonexistent/libRhymeRocketsAudio.so");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(services.audio->findNextComponent(nullptr, &kHalOutput), nullptr);
+    EXPECT_EQ(lazy.audio().findNextComponent(nullptr, &kHalOutput), nullptr);
     UInt32 size = sizeof(AudioDeviceID);
     AudioDeviceID device = 0;
-    EXPECT_EQ(services.audio->audioHardwareGetProperty(kAudioHardwarePropertyDefaultInputDevice, &size, &device),
+    EXPECT_EQ(lazy.audio().audioHardwareGetProperty(kAudioHardwarePropertyDefaultInputDevice, &size, &device),
         OSStatus(fourCharCode("!lib")));
-    EXPECT_EQ(services.sound->soundWithContentsOfFile("/tmp/GRhymeRockets2014", YES), nullptr);
-    services.audio->applicationWillTerminate();
+    EXPECT_EQ(lazy.sound().soundWithContentsOfFile("/tmp/GRhymeRockets2014", YES), nullptr);
+    lazy.audio().applicationWillTerminate();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("the audio layer cannot be loaded: ", 0), 0u) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "said more than once: " << said;

@@ -62,8 +62,10 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
     // The audio layer (PulseAudio, FFmpeg) is opened at the first recording
     // or playback, not by the dynamic loader at launch.
-    linux_desktop::installLazyAudioServices(installed,
+    auto* audioLayer = new linux_desktop::LazyAudioServices(
         (std::filesystem::path(bundlePath) / "Contents/Frameworks" / linux_audio::kAudioModuleFile).string());
+    installed.audio = &audioLayer->audio();
+    installed.sound = &audioLayer->sound();
 
     mainInterface(*application);
     ApplicationDelegate* delegate = application->delegate();

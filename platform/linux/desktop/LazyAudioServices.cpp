@@ -1,7 +1,6 @@
 #include "platform/linux/desktop/LazyAudioServices.h"
 
 #include "platform/AudioToolbox.h"
-#include "platform/Services.h"
 #include "platform/Sound.h"
 #include "platform/linux/audio/AudioModule.h"
 #include "platform/linux/audio/AudioStatus.h"
@@ -173,12 +172,22 @@ private:
 
 } // namespace
 
-void installLazyAudioServices(Services& services, std::string modulePath)
+struct LazyAudioServices::Parts {
+    explicit Parts(std::string modulePath) : module(std::move(modulePath)) { }
+    AudioModule module;
+    LazyAudioSystem audio {module};
+    LazySoundSystem sound {module};
+};
+
+LazyAudioServices::LazyAudioServices(std::string modulePath)
+    : m_parts(std::make_unique<Parts>(std::move(modulePath)))
 {
-    // Never destroyed, as the services they stand for.
-    auto* module = new AudioModule(std::move(modulePath));
-    services.audio = new LazyAudioSystem(*module);
-    services.sound = new LazySoundSystem(*module);
 }
+
+LazyAudioServices::~LazyAudioServices() = default;
+
+AudioSystem& LazyAudioServices::audio() { return m_parts->audio; }
+
+SoundSystem& LazyAudioServices::sound() { return m_parts->sound; }
 
 } // namespace platform::linux_desktop

@@ -5,15 +5,31 @@
 // is said once on standard error; recording then fails with status '!lib'
 // and there is no sound to play.
 
+#include <memory>
 #include <string>
 
 namespace platform {
-struct Services;
-}
+class AudioSystem;
+class SoundSystem;
+} // namespace platform
 
 namespace platform::linux_desktop {
 
-// MODULE_PATH: the audio layer's module file.
-void installLazyAudioServices(Services& services, std::string modulePath);
+class LazyAudioServices {
+public:
+    // MODULE_PATH: the audio layer's module file; nothing is opened yet.
+    explicit LazyAudioServices(std::string modulePath);
+    // The module, once opened, stays: its objects are never destroyed.
+    ~LazyAudioServices();
+    LazyAudioServices(const LazyAudioServices&) = delete;
+    LazyAudioServices& operator=(const LazyAudioServices&) = delete;
+
+    AudioSystem& audio();
+    SoundSystem& sound();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
 
 } // namespace platform::linux_desktop
