@@ -3,9 +3,9 @@
 #include "platform/Services.h"
 #include "platform/linux/audio/LinuxAudioServices.h"
 
-extern "C" __attribute__((visibility("default"))) platform::linux_audio::AudioModuleServices rhyme_rockets_audio_services()
+extern "C" __attribute__((visibility("default"))) void rhyme_rockets_audio_services(platform::linux_audio::AudioModuleServices* services)
 {
     platform::Services made;
     platform::linux_audio::installServices(made);
-    return {made.audio, made.sound};
+    *services = {made.audio, made.sound};
 }

@@ -18,9 +18,9 @@ struct AudioModuleServices {
 
 // The module's file, in the bundle's Contents/Frameworks.
 inline constexpr const char* kAudioModuleFile = "libRhymeRocketsAudio.so";
-// Its one entry point (C linkage, looked up by name): the services it
-// makes, made once and never destroyed.
+// Its one entry point (C linkage, looked up by name): fills in the services
+// it makes, made once and never destroyed.
 inline constexpr const char* kAudioModuleEntry = "rhyme_rockets_audio_services";
-using AudioModuleEntry = AudioModuleServices (*)();
+using AudioModuleEntry = void (*)(AudioModuleServices* services);
 
 } // namespace platform::linux_audio

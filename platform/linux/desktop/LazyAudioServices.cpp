@@ -41,7 +41,7 @@ private:
             m_tried.store(true, std::memory_order_release);
             return;
         }
-        m_services = entry();
+        entry(&m_services);
         m_tried.store(true, std::memory_order_release);
     }
 
