@@ -6,10 +6,11 @@
 #include "platform/linux/CurlURLLoader.h"
 #include "platform/linux/GioWorkspace.h"
 #include "platform/linux/SyslogSystemLog.h"
-#include "platform/linux/audio/LinuxAudioServices.h"
+#include "platform/linux/audio/AudioModule.h"
 #include "platform/linux/desktop/GdkMainScreen.h"
 #include "platform/linux/desktop/GtkApplicationObject.h"
 #include "platform/linux/desktop/GtkSystemServices.h"
+#include "platform/linux/desktop/LazyAudioServices.h"
 #include "platform/linux/desktop/RuffleFlashPlayer.h"
 
 #include <gtk/gtk.h>
@@ -38,7 +39,8 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     static std::string identity = std::filesystem::path(executable).filename().string();
     Services& installed = services();
     installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
-    installed.mainBundle = new DirectoryBundle(bundlePathForExecutable(executable));
+    const std::string bundlePath = bundlePathForExecutable(executable);
+    installed.mainBundle = new DirectoryBundle(bundlePath);
     installed.urlLoader = new linux_desktop::CurlURLLoader;
     installed.workspace = new linux_desktop::GioWorkspace;
     installed.notificationCenter = new LocalNotificationCenter;
@@ -47,7 +49,12 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     installed.system = new linux_desktop::GtkSystemServices(
         application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
     installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
-    linux_audio::installServices(installed);
+    // The audio layer (PulseAudio, FFmpeg) is opened at the first recording
+    // or playback, not by the dynamic loader at launch.
+    auto* audioLayer = new linux_desktop::LazyAudioServices(
+        (std::filesystem::path(bundlePath) / "Contents/Frameworks" / linux_audio::kAudioModuleFile).string());
+    installed.audio = &audioLayer->audio();
+    installed.sound = &audioLayer->sound();
 }
 
 void launch(linux_desktop::GtkApplicationObject& application, const MainInterface& mainInterface)
