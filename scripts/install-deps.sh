@@ -7,7 +7,7 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config git ca-certificates
     clang libclang-rt-14-dev
-    libcrypto++-dev libcurl4-openssl-dev
+    libcrypto++-dev libsoup-3.0-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # test oracles
     zlib1g-dev libssl-dev

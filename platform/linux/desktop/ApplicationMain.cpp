@@ -3,8 +3,8 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
-#include "platform/linux/CurlURLLoader.h"
 #include "platform/linux/GioWorkspace.h"
+#include "platform/linux/SoupURLLoader.h"
 #include "platform/linux/SyslogSystemLog.h"
 #include "platform/linux/audio/LinuxAudioServices.h"
 #include "platform/linux/desktop/GdkMainScreen.h"
@@ -50,7 +50,7 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     Services& installed = services();
     installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
     installed.mainBundle = new DirectoryBundle(bundlePathForExecutable(executable));
-    installed.urlLoader = new linux_desktop::CurlURLLoader;
+    installed.urlLoader = new linux_desktop::SoupURLLoader;
     installed.workspace = new linux_desktop::GioWorkspace;
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_desktop::GdkMainScreen;
