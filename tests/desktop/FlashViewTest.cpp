@@ -17,7 +17,9 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -328,4 +330,34 @@ TEST_F(FlashViewTest, TheViewFollowsItsFrame)
     }, 5));
     EXPECT_EQ(view->frame(), (Rect {{0, 0}, {200, 100}}));
     EXPECT_EQ(view->bounds(), (Rect {{0, 0}, {200, 100}}));
+}
+
+// A player folder that is missing, or lacks the player's scripts, shows
+// nothing; the log names the file that is not there.
+TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
+{
+    char pattern[] = "/tmp/gg-player-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path scratch = pattern;
+    const std::filesystem::path withoutScripts = scratch / "without-scripts";
+    std::filesystem::create_directories(withoutScripts);
+    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.html", withoutScripts / "player.html");
+    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.js", withoutScripts / "player.js");
+    struct Case {
+        std::filesystem::path folder;
+        std::filesystem::path missing;
+    };
+    for (const Case& c : {Case {scratch / "absent", scratch / "absent" / "player.html"}, Case {withoutScripts, withoutScripts / "ruffle" / "ruffle.js"}}) {
+        const std::string line = "Flash player file missing: " + c.missing.string();
+        player.setFlashPluginPath(c.folder.string());
+        view.reset();
+        view = ESFlashView::initWithFrame(window->contentView().bounds());
+        view->setDelegate(&delegate);
+        window->contentView().addSubview(*view);
+        log.lines.clear();
+        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString("file:///srv/Main.swf"), *URL::URLWithString("file:///srv/"));
+        EXPECT_TRUE(runUntil([&] { return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end(); }, 20))
+            << line << " not in " << testing::PrintToString(log.lines);
+    }
+    std::filesystem::remove_all(scratch);
 }
