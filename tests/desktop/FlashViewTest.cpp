@@ -6,7 +6,10 @@
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "platform/linux/desktop/GtkMainWindow.h"
+#include "platform/linux/SoupURLLoader.h"
 #include "platform/linux/desktop/RuffleFlashPlayer.h"
+#include "tests/content/LoopbackServer.h"
+#include "tests/content/MainLoopGaps.h"
 
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"
@@ -144,10 +147,14 @@ public:
         navigations.push_back(request.URL.absoluteString() + " " + std::to_string(target));
         return policy;
     }
-    void netscapeViewLoadStream(ESFlashView&, PluginStream& stream) override
+    void netscapeViewLoadStream(ESFlashView& view, PluginStream& stream) override
     {
         const std::string& url = stream.requestURL().absoluteString();
         streams.push_back(url);
+        if (passThrough && url.rfind("http://", 0) == 0) {
+            passThrough(view);
+            return;
+        }
         if (url.size() < std::string(kChildPath).size() || url.substr(url.size() - std::string(kChildPath).size()) != kChildPath)
             return; // not found
         swfgen::Bytes child = childMovie();
@@ -168,6 +175,8 @@ public:
     std::vector<std::string> navigations;
     std::vector<std::string> streams;
     std::int32_t policy = 2;
+    // What a web load does instead of going unanswered.
+    std::function<void(ESFlashView&)> passThrough;
 };
 
 class FlashViewTest : public testing::Test {
@@ -250,6 +259,37 @@ TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
     // An empty text stays a text.
     view->setVariableToValue("emptyVar", "");
     EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "emptyVarSeen "); }, 10)) << testing::PrintToString(delegate.calls);
+}
+
+// A movie's web load fetched from a server that never answers, as the
+// delegate does it, synchronously: the window keeps answering, and the movie's
+// calls are answered while the load waits.
+TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
+{
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    content_test::LoopbackServer server;
+    linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 4});
+    bool loadEnded = false;
+    bool callAnsweredDuringTheLoad = false;
+    delegate.passThrough = [&](ESFlashView& flashView) {
+        if (loadEnded)
+            return;
+        flashView.setVariableToValue("lateVar", "set during the load");
+        EXPECT_FALSE(loader.dataWithContentsOfURL(*URL::URLWithString(server.url("/stall"))));
+        callAnsweredDuringTheLoad = delegate.has(delegate.calls, "lateVarSeen set during the load");
+        loadEnded = true;
+    };
+    std::string folder = "file:///srv/course/Contents/Resources/";
+    const auto unanswered = content_test::longestUnansweredWhile([&] {
+        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        // The first player of the run compiles its wasm: allow for a slow, loaded machine.
+        ASSERT_TRUE(runUntil([&] { return loadEnded && delegate.has(delegate.calls, "childLoaded"); }, 120))
+            << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams);
+    });
+    EXPECT_TRUE(callAnsweredDuringTheLoad) << testing::PrintToString(delegate.calls);
+    // The load waited 4 s; the player's first compile may hold the loop
+    // for a moment of its own.
+    EXPECT_LT(unanswered, std::chrono::milliseconds(1500));
 }
 
 TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)
