@@ -5,6 +5,7 @@
 
 #include <libsoup/soup.h>
 
+#include <atomic>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -23,15 +24,30 @@ struct URIDeleter {
 };
 using URIPtr = std::unique_ptr<GUri, URIDeleter>;
 
-// One web fetch, shared by the waiting thread and the worker: a wait that
-// gives up cancels the transfer and leaves the worker to end on its own.
+// One web fetch, held by the waiting thread and the worker: a wait that
+// gives up cancels the transfer and leaves the worker to end on its own, so
+// whichever lets go last frees it. (Counted by hand: the web engine's
+// libraries share the standard library's shared-pointer code with this
+// program, and a sanitized build would check their objects as ours.)
 struct Transfer {
     std::string url;
     FetchLimits limits;
     GObjectPtr<GCancellable> cancellable {g_cancellable_new()};
     MainLoopWait wait;
     std::optional<Bytes> content;
+    std::atomic<int> holders {2};
+
+    void release()
+    {
+        if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
 };
+
+struct TransferRelease {
+    void operator()(Transfer* transfer) const { transfer->release(); }
+};
+using TransferHold = std::unique_ptr<Transfer, TransferRelease>;
 
 bool isWebScheme(const char* scheme)
 {
@@ -97,8 +113,9 @@ std::optional<Bytes> fetch(const Transfer& transfer)
     }
 }
 
-void runTransfer(std::shared_ptr<Transfer> transfer)
+void runTransfer(Transfer* held)
 {
+    TransferHold transfer(held);
     // libsoup's blocking calls run their own loop on this thread's context.
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
@@ -110,13 +127,14 @@ void runTransfer(std::shared_ptr<Transfer> transfer)
 
 std::optional<Bytes> fetchWithoutHolding(const std::string& url, const FetchLimits& limits)
 {
-    auto transfer = std::make_shared<Transfer>();
+    TransferHold transfer(new Transfer);
     transfer->url = url;
     transfer->limits = limits;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.totalSeconds);
     try {
-        std::thread(runTransfer, transfer).detach();
+        std::thread(runTransfer, transfer.get()).detach();
     } catch (const std::system_error&) {
+        transfer->holders.fetch_sub(1); // the worker's hold, never taken up
         return std::nullopt;
     }
     if (transfer->wait.turnUntilFinished(deadline))
