@@ -1,6 +1,7 @@
 // A sound server that stops answering (stopped with SIGSTOP) holds a
-// recording's start a few seconds at most: the start fails with the
-// recorder's status line, and once the server answers again recording works.
+// recording's start, or a playback, a few seconds at most: the start fails
+// with the recorder's status line, and once the server answers again
+// recording works.
 
 #include "PulseTestServer.h"
 #include "RecordingSession.h"
@@ -61,6 +62,11 @@ TEST(StoppedSoundServer, RecordingFailsWithinSecondsAndWorksOnceTheServerAnswers
         EXPECT_EQ(session.delegate().gIsRecording, 0);
         // libpulse alone would wait about 30 s.
         EXPECT_LT(held, std::chrono::seconds(10));
+        // Playing the recording made before waits on the server no longer.
+        const Clock::time_point playing = Clock::now();
+        session.delegate().PlayRecording();
+        session.delegate().StopPlayRecording();
+        EXPECT_LT(Clock::now() - playing, std::chrono::seconds(10));
     }
     session.recordFor(0.3);
 }
