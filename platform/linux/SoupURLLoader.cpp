@@ -143,13 +143,25 @@ std::optional<Bytes> fetchWithoutHolding(const std::string& url, const FetchLimi
     return std::nullopt;
 }
 
+// A file URL names this machine's files only: no host, or "localhost".
+bool namesALocalFile(const URL& url)
+{
+    const std::string rest = url.resourceSpecifier();
+    if (rest.rfind("//", 0) != 0)
+        return true;
+    const std::string host = rest.substr(2, rest.find('/', 2) - 2);
+    return host.empty() || g_ascii_strcasecmp(host.c_str(), "localhost") == 0;
+}
+
 } // namespace
 
 std::optional<Bytes> SoupURLLoader::dataWithContentsOfURL(const URL& url)
 {
     if (url.isFileURL()) {
         std::optional<std::string> path = url.path();
-        return path ? readRegularFile(*path, m_limits.maxContentLength) : std::nullopt;
+        if (!path || !namesALocalFile(url))
+            return std::nullopt;
+        return readRegularFile(*path, m_limits.maxContentLength);
     }
     if (!isWebScheme(url.scheme().c_str()))
         return std::nullopt;

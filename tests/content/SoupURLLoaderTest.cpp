@@ -38,15 +38,18 @@ TEST_F(SoupURLLoaderTest, FetchesFileAndWebURLs)
     SoupURLLoader loader;
 
     EXPECT_EQ(loader.dataWithContentsOfURL(platform::URL::fileURLWithPath(folder.path() + "/a b.txt")), content);
+    EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom("file://localhost" + folder.path() + "/a%20b.txt")), content);
     for (const char* path : {"/ok", "/to-ok", "/relative-to-ok"})
         EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom(server.url(path))), kHello) << path;
 }
 
 TEST_F(SoupURLLoaderTest, FailuresFetchNothing)
 {
+    content_test::writeFile(folder.path() + "/present.txt", kHello);
     SoupURLLoader loader;
     for (const std::string& text : {
              platform::URL::fileURLWithPath(folder.path() + "/missing.txt").absoluteString(),
+             "file://example.org" + folder.path() + "/present.txt", // another machine's file
              server.url("/missing"), // an error status is no content
              server.url("/to-file"), // a web page may not lead to a local file
              server.url("/loop"),    // redirects are counted
