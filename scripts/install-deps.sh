@@ -9,7 +9,7 @@ packages=(
     # the Debian package (scripts/package-test.sh)
     debhelper lintian iproute2
     clang libclang-rt-14-dev
-    libcrypto++-dev libcurl4-openssl-dev
+    libcrypto++-dev libsoup-3.0-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # test oracles
     zlib1g-dev libssl-dev

@@ -6,7 +6,10 @@
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "platform/linux/desktop/GtkMainWindow.h"
+#include "platform/linux/SoupURLLoader.h"
 #include "platform/linux/desktop/RuffleFlashPlayer.h"
+#include "tests/content/LoopbackServer.h"
+#include "tests/content/MainLoopGaps.h"
 
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"
@@ -17,7 +20,9 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -142,10 +147,14 @@ public:
         navigations.push_back(request.URL.absoluteString() + " " + std::to_string(target));
         return policy;
     }
-    void netscapeViewLoadStream(ESFlashView&, PluginStream& stream) override
+    void netscapeViewLoadStream(ESFlashView& view, PluginStream& stream) override
     {
         const std::string& url = stream.requestURL().absoluteString();
         streams.push_back(url);
+        if (passThrough && url.rfind("http://", 0) == 0) {
+            passThrough(view);
+            return;
+        }
         if (url.size() < std::string(kChildPath).size() || url.substr(url.size() - std::string(kChildPath).size()) != kChildPath)
             return; // not found
         swfgen::Bytes child = childMovie();
@@ -166,6 +175,8 @@ public:
     std::vector<std::string> navigations;
     std::vector<std::string> streams;
     std::int32_t policy = 2;
+    // What a web load does instead of going unanswered.
+    std::function<void(ESFlashView&)> passThrough;
 };
 
 class FlashViewTest : public testing::Test {
@@ -250,6 +261,37 @@ TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
     EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "emptyVarSeen "); }, 10)) << testing::PrintToString(delegate.calls);
 }
 
+// A movie's web load fetched from a server that never answers, as the
+// delegate does it, synchronously: the window keeps answering, and the movie's
+// calls are answered while the load waits.
+TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
+{
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    content_test::LoopbackServer server;
+    linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 4});
+    bool loadEnded = false;
+    bool callAnsweredDuringTheLoad = false;
+    delegate.passThrough = [&](ESFlashView& flashView) {
+        if (loadEnded)
+            return;
+        flashView.setVariableToValue("lateVar", "set during the load");
+        EXPECT_FALSE(loader.dataWithContentsOfURL(*URL::URLWithString(server.url("/stall"))));
+        callAnsweredDuringTheLoad = delegate.has(delegate.calls, "lateVarSeen set during the load");
+        loadEnded = true;
+    };
+    std::string folder = "file:///srv/course/Contents/Resources/";
+    const auto unanswered = content_test::longestUnansweredWhile([&] {
+        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        // The first player of the run compiles its wasm: allow for a slow, loaded machine.
+        ASSERT_TRUE(runUntil([&] { return loadEnded && delegate.has(delegate.calls, "childLoaded"); }, 120))
+            << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams);
+    });
+    EXPECT_TRUE(callAnsweredDuringTheLoad) << testing::PrintToString(delegate.calls);
+    // The load waited 4 s; the player's first compile may hold the loop
+    // for a moment of its own.
+    EXPECT_LT(unanswered, std::chrono::milliseconds(1500));
+}
+
 TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)
 {
     delegate.policy = 1;
@@ -328,4 +370,34 @@ TEST_F(FlashViewTest, TheViewFollowsItsFrame)
     }, 5));
     EXPECT_EQ(view->frame(), (Rect {{0, 0}, {200, 100}}));
     EXPECT_EQ(view->bounds(), (Rect {{0, 0}, {200, 100}}));
+}
+
+// A player folder that is missing, or lacks the player's scripts, shows
+// nothing; the log names the file that is not there.
+TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
+{
+    char pattern[] = "/tmp/gg-player-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path scratch = pattern;
+    const std::filesystem::path withoutScripts = scratch / "without-scripts";
+    std::filesystem::create_directories(withoutScripts);
+    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.html", withoutScripts / "player.html");
+    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.js", withoutScripts / "player.js");
+    struct Case {
+        std::filesystem::path folder;
+        std::filesystem::path missing;
+    };
+    for (const Case& c : {Case {scratch / "absent", scratch / "absent" / "player.html"}, Case {withoutScripts, withoutScripts / "ruffle" / "ruffle.js"}}) {
+        const std::string line = "Flash player file missing: " + c.missing.string();
+        player.setFlashPluginPath(c.folder.string());
+        view.reset();
+        view = ESFlashView::initWithFrame(window->contentView().bounds());
+        view->setDelegate(&delegate);
+        window->contentView().addSubview(*view);
+        log.lines.clear();
+        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString("file:///srv/Main.swf"), *URL::URLWithString("file:///srv/"));
+        EXPECT_TRUE(runUntil([&] { return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end(); }, 20))
+            << line << " not in " << testing::PrintToString(log.lines);
+    }
+    std::filesystem::remove_all(scratch);
 }

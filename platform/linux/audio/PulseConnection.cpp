@@ -1,5 +1,7 @@
 #include "platform/linux/audio/PulseConnection.h"
 
+#include <pulse/rtclock.h>
+
 namespace platform::linux_audio {
 
 std::unique_ptr<PulseConnection> PulseConnection::connect(std::string* error)
@@ -38,7 +40,8 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(std::string* error)
             break;
         if (!PA_CONTEXT_IS_GOOD(state))
             return fail(pa_strerror(pa_context_errno(connection->m_context)));
-        connection->wait();
+        if (!connection->wait())
+            return fail(pa_strerror(PA_ERR_TIMEOUT));
     }
     return connection;
 }
@@ -56,6 +59,25 @@ PulseConnection::~PulseConnection()
         pa_threaded_mainloop_free(m_mainloop);
 }
 
+bool PulseConnection::wait()
+{
+    if (!m_answering)
+        return false;
+    const pa_usec_t deadline = pa_rtclock_now() + pa_usec_t(kAnswerSeconds) * PA_USEC_PER_SEC;
+    pa_time_event* timer = pa_context_rttime_new(m_context, deadline, answerTimeReached, this);
+    pa_threaded_mainloop_wait(m_mainloop);
+    if (timer)
+        pa_threaded_mainloop_get_api(m_mainloop)->time_free(timer);
+    if (pa_rtclock_now() >= deadline)
+        m_answering = false;
+    return m_answering;
+}
+
+void PulseConnection::answerTimeReached(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+{
+    static_cast<PulseConnection*>(self)->signal();
+}
+
 bool PulseConnection::await(pa_operation* operation)
 {
     if (!operation)
@@ -63,6 +85,8 @@ bool PulseConnection::await(pa_operation* operation)
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && isGood())
         wait();
     bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return done;
 }

@@ -3,8 +3,8 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
-#include "platform/linux/CurlURLLoader.h"
 #include "platform/linux/GioWorkspace.h"
+#include "platform/linux/SoupURLLoader.h"
 #include "platform/linux/SyslogSystemLog.h"
 #include "platform/linux/audio/AudioModule.h"
 #include "platform/linux/desktop/GdkMainScreen.h"
@@ -41,7 +41,7 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
     const std::string bundlePath = bundlePathForExecutable(executable);
     installed.mainBundle = new DirectoryBundle(bundlePath);
-    installed.urlLoader = new linux_desktop::CurlURLLoader;
+    installed.urlLoader = new linux_desktop::SoupURLLoader;
     installed.workspace = new linux_desktop::GioWorkspace;
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_desktop::GdkMainScreen;

@@ -49,6 +49,8 @@ std::optional<std::filesystem::path> fileInside(const std::string& folder, const
     return std::filesystem::path(folder) / relative;
 }
 
+void logMissingPlayerFile(const std::string& path) { systemLog("Flash player file missing: " + path); }
+
 } // namespace
 
 RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
@@ -112,8 +114,9 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
         base = flashSchemeURLForFileURL(movieURL.absoluteString());
     m_baseURL = base.value_or(std::string(kFlashSchemeOrigin) + "/");
     m_pageReady = false;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(m_pluginPath) / "player.html"))
-        systemLog("Flash player not found in " + m_pluginPath);
+    const std::filesystem::path page = std::filesystem::path(m_pluginPath) / "player.html";
+    if (!std::filesystem::is_regular_file(page))
+        logMissingPlayerFile(page.string());
     webkit_web_view_load_uri(m_webView, kPageURL);
 }
 
@@ -160,6 +163,8 @@ void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const st
     gchar* contents = nullptr;
     gsize length = 0;
     if (!file || !g_file_get_contents(file->c_str(), &contents, &length, nullptr)) {
+        // Without its files the player shows nothing at all: the log says why.
+        logMissingPlayerFile(file ? file->string() : path);
         respondNotFound(request);
         return;
     }
