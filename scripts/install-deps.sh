@@ -12,7 +12,7 @@ packages=(
     # test oracles
     zlib1g-dev libssl-dev
     # desktop platform
-    libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev nodejs npm
+    libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev nodejs npm
     # audio
     libpulse-dev pulseaudio pulseaudio-utils
     libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
