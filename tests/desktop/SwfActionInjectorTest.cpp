@@ -278,7 +278,8 @@ TEST(SwfActionInjector, TheActionNamesEachLiveVariableAndTheMoviesOwnLength)
     const std::uint32_t declared = std::uint32_t(original[4]) | std::uint32_t(original[5]) << 8;
     auto injected = withSetVariableCallback(original, live);
     ASSERT_TRUE(injected);
-    const Tag* action = firstDoAction(read(*injected));
+    const ReadMovie read_ = read(*injected);
+    const Tag* action = firstDoAction(read_);
     ASSERT_NE(action, nullptr);
     const Bytes& code = action->body;
     std::string text(code.begin(), code.end());
