@@ -6,6 +6,7 @@
 #include "platform/linux/desktop/FlashSchemeURL.h"
 #include "platform/linux/desktop/FlashWebContext.h"
 #include "platform/linux/desktop/GtkContentView.h"
+#include "platform/linux/desktop/HostMovieAction.h"
 #include "platform/linux/desktop/SchemeResponse.h"
 #include "platform/linux/desktop/SwfActionInjector.h"
 
@@ -118,7 +119,8 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
     // scheme form of the movie's own file, so that URLs the movie builds
     // from it resolve where the movie lies.
     m_movieURL = flashSchemeURLForFile(movieURL.absoluteString()).value_or(m_baseURL + lastPathComponent(movieURL.absoluteString()));
-    m_movieRequestURL = requestURLForPageURL(m_movieURL);
+    auto movieRequest = URL::URLWithString(requestURLForPageURL(m_movieURL));
+    m_moviePath = movieRequest ? movieRequest->path() : std::nullopt;
     m_pageReady = false;
     m_movieServed = false;
     if (!std::filesystem::is_regular_file(std::filesystem::path(m_pluginPath) / "player.html"))
@@ -183,10 +185,17 @@ std::string RuffleFlashView::configJSON() const
     for (std::string_view name : kLiveVariables)
         live += (live.empty() ? "" : ",") + jsonStringLiteral(name);
     return "{\"movieURL\":" + jsonStringLiteral(m_movieURL) + ",\"base\":" + jsonStringLiteral(m_baseURL)
-        + ",\"liveVariables\":[" + live + "]"
+        + ",\"liveVariables\":[" + live + "],\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
         + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + "}";
+}
+
+// Compared as paths: the web engine may write the URL's escapes otherwise.
+bool RuffleFlashView::isMainMovie(const std::string& requestURL) const
+{
+    auto url = URL::URLWithString(requestURL);
+    return m_moviePath && url && url->isFileURL() && url->path() == m_moviePath;
 }
 
 const Bytes& RuffleFlashView::preparedMovie()
@@ -253,7 +262,7 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
 {
     // The player's load of the main movie; later loads of the same URL are
     // the movie's own and go to the delegate like any other.
-    if (!m_movieServed && requestURL == m_movieRequestURL) {
+    if (!m_movieServed && isMainMovie(requestURL)) {
         m_movieServed = true;
         respondWithBytes(request, preparedMovie(), "application/x-shockwave-flash");
         return;

@@ -64,6 +64,7 @@ private:
     void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
     std::string configJSON() const;
     const Bytes& preparedMovie();
+    bool isMainMovie(const std::string& requestURL) const;
     // Asks the delegate about a navigation of the page; policy 1 opens the
     // URL in the user's browser, any other leaves it.
     void askNavigation(const std::string& pageURL, std::int32_t target);
@@ -91,7 +92,7 @@ private:
     Bytes m_movie;
     bool m_movieServed = false;
     std::string m_movieURL;
-    std::string m_movieRequestURL;
+    std::optional<std::string> m_moviePath;
     std::string m_baseURL;
     bool m_pageReady = false;
     // Variables set while the page waits for a bridge reply go out with the

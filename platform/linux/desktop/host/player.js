@@ -132,11 +132,12 @@
     //   new Function(`return (${name})(...arguments);`)
     // which would run the movie's function name as script. Here that one
     // shape becomes a call of the native side with the name as it is, so
-    // every name reaches the delegate and none is evaluated.
-    // Ruffle 0.6.0's shape; a test of the Flash view fails if an upgrade
-    // changes it. The first-frame action's own calls use this name, which
-    // is also an expression of the page naming hostVariable.
-    const hostVariableName = "glyphGroveHost.hostVariable";
+    // every name reaches the delegate and none is evaluated. (The shape is
+    // Ruffle 0.6.0's; a test of the Flash view fails if an upgrade changes
+    // it.) The first-frame action's calls of hostVariable come by the name
+    // that the config gives, which is also an expression of this page
+    // naming the function.
+    let hostVariableName = null;
     const NativeFunction = window.Function;
     const externalCall = /^return \(([\s\S]*)\)\(\.\.\.arguments\);$/;
     function BridgedFunction(...parts) {
@@ -187,6 +188,7 @@
         const config = await (await nativeFetch(bridgeURL("config"))).json();
         movieBase = config.base;
         liveNames = new Set(config.liveVariables);
+        hostVariableName = config.hostVariableFunction;
         document.body.style.background = config.backgroundColor;
 
         window.RufflePlayer = window.RufflePlayer || {};
