@@ -408,6 +408,7 @@ TEST_P(FlashViewVariables, ArriveBeforeTheCommandReturnsAndOnTheNextFrame)
     view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
     ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "nextFrame=two"); }, 120))
         << "reports: " << testing::PrintToString(delegate.reports) << " log: " << testing::PrintToString(log.lines);
+    ASSERT_GE(delegate.reports.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(delegate.reports.begin(), delegate.reports.begin() + 4),
         (std::vector<std::string> {"readNow=one", "own=mine", "empty=[]", "nextFrame=two"}));
 
