@@ -355,6 +355,9 @@ TEST_F(FlashViewTest, FunctionNamesThatAreScriptReachTheDelegateWordForWord)
     swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
         for (const std::string& name : names)
             evaluate(a, externalCall(name, {lit("x")}));
+        // Half a surrogate pair, made at run time: the call still arrives
+        // (the player hands it over as U+FFFD).
+        evaluate(a, externalCall(concat({lit("half"), callMethod(var("String"), "fromCharCode", {lit(0xD800)})}), {lit("x")}));
         evaluate(a, externalCall("namesDone", {}));
     });
     std::string folder = "file:///srv/course/";
@@ -364,6 +367,7 @@ TEST_F(FlashViewTest, FunctionNamesThatAreScriptReachTheDelegateWordForWord)
     std::vector<std::string> expected;
     for (const std::string& name : names)
         expected.push_back(name + " x");
+    expected.push_back("half\xEF\xBF\xBD x");
     expected.push_back("namesDone");
     EXPECT_EQ(delegate.calls, expected);
 }
