@@ -1,9 +1,9 @@
 #include "platform/linux/desktop/SwfActionInjector.h"
 
+#include "platform/linux/desktop/HostMovieAction.h"
+
 #include <zlib.h>
 
-#include <cstring>
-#include <string_view>
 
 namespace platform::linux_desktop {
 
@@ -47,95 +47,6 @@ void appendU16(Bytes& out, std::uint16_t value)
     out.push_back(std::uint8_t(value >> 8));
 }
 
-void appendString(Bytes& out, std::string_view text)
-{
-    out.insert(out.end(), text.begin(), text.end());
-    out.push_back(0);
-}
-
-// An ActionPush of one string.
-void appendPushString(Bytes& out, std::string_view text)
-{
-    out.push_back(0x96);
-    appendU16(out, std::uint16_t(text.size() + 2));
-    out.push_back(0); // string
-    appendString(out, text);
-}
-
-// The AVM1 code of
-//   flash.external.ExternalInterface.addCallback("SetVariable", null,
-//       function (name, value) { _level0[name] = value.substr(1); });
-// The host sends each value behind one character: the player hands an
-// empty string over as null, and a value that is never empty arrives as it
-// is. The function keeps its parameters in registers so that no variable
-// name the host passes can collide with them.
-Bytes setVariableAction()
-{
-    Bytes body;
-    appendPushString(body, "_level0");
-    body.push_back(0x1C); // GetVariable
-    body.push_back(0x96); // Push register 1 (the name)
-    appendU16(body, 2);
-    body.push_back(4);
-    body.push_back(1);
-    body.push_back(0x96); // Push 1 (the start), 1 (one argument), register 2, "substr"
-    const std::string_view substr = "substr";
-    appendU16(body, std::uint16_t(5 + 5 + 2 + 1 + substr.size() + 1));
-    for (int i = 0; i < 2; ++i) {
-        body.push_back(7);
-        body.push_back(1);
-        body.push_back(0);
-        body.push_back(0);
-        body.push_back(0);
-    }
-    body.push_back(4);
-    body.push_back(2);
-    body.push_back(0);
-    appendString(body, substr);
-    body.push_back(0x52); // CallMethod
-    body.push_back(0x4F); // SetMember
-
-    Bytes code;
-    code.push_back(0x8E); // DefineFunction2, anonymous: leaves the function on the stack
-    Bytes header;
-    appendString(header, "");
-    appendU16(header, 2); // parameters
-    header.push_back(3); // registers
-    header.push_back(0x2A); // suppress this, arguments, super
-    header.push_back(0x00);
-    header.push_back(1);
-    appendString(header, "name");
-    header.push_back(2);
-    appendString(header, "value");
-    appendU16(header, std::uint16_t(body.size()));
-    appendU16(code, std::uint16_t(header.size()));
-    code.insert(code.end(), header.begin(), header.end());
-    code.insert(code.end(), body.begin(), body.end());
-
-    code.push_back(0x96); // Push null
-    appendU16(code, 1);
-    code.push_back(2);
-    appendPushString(code, kSetVariableCallbackName);
-    code.push_back(0x96); // Push 3 (argument count)
-    appendU16(code, 5);
-    code.push_back(7);
-    code.push_back(3);
-    code.push_back(0);
-    code.push_back(0);
-    code.push_back(0);
-    appendPushString(code, "flash");
-    code.push_back(0x1C); // GetVariable
-    appendPushString(code, "external");
-    code.push_back(0x4E); // GetMember
-    appendPushString(code, "ExternalInterface");
-    code.push_back(0x4E); // GetMember
-    appendPushString(code, "addCallback");
-    code.push_back(0x52); // CallMethod
-    code.push_back(0x17); // Pop
-    code.push_back(0x00); // End
-    return code;
-}
-
 Bytes doActionTag(const Bytes& code)
 {
     Bytes tag;
@@ -172,7 +83,9 @@ std::optional<Bytes> deflated(std::span<const std::uint8_t> plain)
 {
     uLongf size = compressBound(uLong(plain.size()));
     Bytes out(size);
-    if (compress2(out.data(), &size, plain.data(), uLong(plain.size()), Z_BEST_COMPRESSION) != Z_OK)
+    // The movie goes no further than to the page on this machine: speed
+    // counts, size hardly.
+    if (compress2(out.data(), &size, plain.data(), uLong(plain.size()), Z_BEST_SPEED) != Z_OK)
         return std::nullopt;
     out.resize(size);
     return out;
@@ -194,7 +107,7 @@ std::optional<std::size_t> firstTagOffset(const Bytes& body)
 
 } // namespace
 
-std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie)
+std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie, std::span<const std::string_view> liveVariables)
 {
     if (movie.size() < kHeaderSize || movie[1] != 'W' || movie[2] != 'S')
         return std::nullopt;
@@ -244,7 +157,7 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
         at += headerLength + length;
     }
 
-    Bytes tag = doActionTag(setVariableAction());
+    Bytes tag = doActionTag(hostMovieAction({liveVariables, fileLength}));
     body.insert(body.begin() + std::ptrdiff_t(at), tag.begin(), tag.end());
 
     std::uint32_t newLength = std::uint32_t(kHeaderSize + body.size());
