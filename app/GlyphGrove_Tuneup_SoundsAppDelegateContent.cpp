@@ -2,11 +2,13 @@
 // the player's stream requests and navigation-policy queries.
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 
+#include "content/ContainerDiagnosis.h"
 #include "content/ContainerIndex.h"
 #include "content/ContentFields.h"
 #include "content/MovieStreamService.h"
 #include "platform/Bundle.h"
 #include "platform/Services.h"
+#include "platform/SystemLog.h"
 
 namespace {
 
@@ -24,8 +26,14 @@ content::MovieStreamService streamService(GlyphGrove_Tuneup_SoundsAppDelegate& d
 void GlyphGrove_Tuneup_SoundsAppDelegate::initMainApp()
 {
     // A missing or malformed container leaves no index: every movie request
-    // then goes unanswered while the main movie still plays.
-    content::loadContainerIndex(containerPathInMainBundle(), key1, headerData, headerSz);
+    // then goes unanswered while the main movie still plays, so the log says
+    // why once, here.
+    const std::optional<std::string> path = containerPathInMainBundle();
+    content::ContainerShape shape;
+    const content::IndexLoad load = content::loadContainerIndex(path, key1, headerData, headerSz, &shape);
+    const std::string expectedAt = path ? *path : platform::mainBundle().bundlePath() + "/Contents/Resources/glyphgrove.bin";
+    if (std::optional<std::string> problem = content::diagnoseContainer(load, shape, path, expectedAt, headerData, headerSz))
+        platform::systemLog(*problem);
 }
 
 std::int32_t GlyphGrove_Tuneup_SoundsAppDelegate::netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView&, const platform::URLRequest& request, std::int32_t)

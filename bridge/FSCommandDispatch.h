@@ -14,7 +14,7 @@
 namespace bridge {
 
 // The movie variable that receives the lip-sync text.
-inline constexpr std::string_view kLipSyncVariable = "m_LipSync";
+inline constexpr std::string_view kLipSyncVariable = platform::kFlashLipSyncVariable;
 
 // Carries out COMMAND from VIEW. Returns no object: no command has a result.
 // "LIPSYNC" without a file name does nothing beyond the log line.

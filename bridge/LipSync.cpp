@@ -2,6 +2,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/FileHandle.h"
+#include "platform/PathString.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -34,6 +35,17 @@ std::string textOfHolding(const platform::Bytes& holding)
 // The capacity is far above the furthest byte a full text reads.
 static_assert(kCodesOffset + kLipSyncTextCapacity <= kLipSyncHoldingCapacity);
 
+std::string textOfFile(platform::FileHandle* file)
+{
+    if (!file)
+        return {};
+    // A longer file is cut: nothing past the holding buffer is ever read,
+    // so a huge file costs no more than a small one.
+    platform::Bytes holding(kLipSyncHoldingCapacity, 0);
+    file->readInto(holding.data(), holding.size());
+    return textOfHolding(holding);
+}
+
 } // namespace
 
 std::string lipSyncTextFromContents(const platform::Bytes& contents)
@@ -45,20 +57,17 @@ std::string lipSyncTextFromContents(const platform::Bytes& contents)
 
 std::string lipSyncTextAtPath(const std::string& path)
 {
-    auto file = platform::FileHandle::fileHandleForReadingAtPath(path);
-    if (!file)
-        return {};
-    // A longer file is cut: nothing past the holding buffer is ever read,
-    // so a huge file costs no more than a small one.
-    platform::Bytes holding(kLipSyncHoldingCapacity, 0);
-    file->readInto(holding.data(), holding.size());
-    return textOfHolding(holding);
+    return textOfFile(platform::FileHandle::fileHandleForReadingAtPath(path).get());
 }
 
 std::string lipSyncTextForName(const std::string& name)
 {
     auto path = platform::mainBundle().pathForResourceOfTypeInDirectory(name, "LIP", "LipSync");
-    return path ? lipSyncTextAtPath(*path) : std::string();
+    if (!path)
+        return {};
+    // The movie names the file: a link in the folder may not lead it out.
+    const std::string folder = platform::stringByDeletingLastPathComponent(*path);
+    return textOfFile(platform::FileHandle::fileHandleForReadingInsideFolder(*path, folder).get());
 }
 
 } // namespace bridge

@@ -27,7 +27,8 @@ std::string lipSyncTextFromContents(const platform::Bytes& contents);
 std::string lipSyncTextAtPath(const std::string& path);
 
 // The text of the lip-sync file NAME in the bundle's resources; empty when
-// there is none, or NAME would lead out of the lip-sync folder.
+// there is none, when NAME or a symbolic link would lead out of the lip-sync
+// folder, or when NAME is not a regular file.
 std::string lipSyncTextForName(const std::string& name);
 
 } // namespace bridge

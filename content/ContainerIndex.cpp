@@ -13,6 +13,8 @@ const char* describe(IndexLoad outcome)
     case IndexLoad::Loaded:
         return "index loaded";
     case IndexLoad::NoContainer:
+        return "container missing";
+    case IndexLoad::Unreadable:
         return "container cannot be opened";
     case IndexLoad::TooShort:
         return "container shorter than its trailer and the smallest index";
@@ -27,15 +29,19 @@ const char* describe(IndexLoad outcome)
 }
 
 IndexLoad loadContainerIndex(const std::optional<std::string>& path, const std::uint8_t (&key)[kContentKeyLength],
-    std::uint8_t (&headerData)[kIndexBufferLength], std::int32_t& headerSz)
+    std::uint8_t (&headerData)[kIndexBufferLength], std::int32_t& headerSz, ContainerShape* shape)
 {
+    ContainerShape ignored;
+    ContainerShape& learnt = shape ? *shape : ignored;
+    learnt = {};
     if (!path)
         return IndexLoad::NoContainer;
     std::unique_ptr<platform::FileHandle> file = platform::FileHandle::fileHandleForReadingAtPath(*path);
     if (!file)
-        return IndexLoad::NoContainer;
+        return IndexLoad::Unreadable;
 
     const std::uint64_t size = file->seekToEndOfFile();
+    learnt.fileSize = size;
     if (size < kTrailerLength + std::uint64_t(kMinIndexLength))
         return IndexLoad::TooShort;
 
@@ -43,6 +49,7 @@ IndexLoad loadContainerIndex(const std::optional<std::string>& path, const std::
     if (!file->seekToFileOffset(size - kTrailerLength) || file->readInto(lengthField, sizeof lengthField) != sizeof lengthField)
         return IndexLoad::ShortRead;
     const std::int32_t length = readBigEndian32(lengthField);
+    learnt.announcedIndexLength = length;
     if (!isValidIndexLength(length))
         return IndexLoad::BadIndexLength;
     if (size - kTrailerLength < std::uint64_t(length))

@@ -48,9 +48,36 @@ StreamAnswer MovieStreamService::loadStream(platform::PluginStream& stream)
     const platform::URL& url = stream.requestURL();
     const std::string text = lowercasedURLText(url);
     platform::systemLog(text);
-    if (isContainerRequest(text))
-        return answerFromContainer(stream, url);
-    return passThrough(stream, url);
+    if (!isContainerRequest(text))
+        return passThrough(stream, url);
+    const StreamAnswer answer = answerFromContainer(stream, url);
+    if (std::optional<std::string> why = whyNotAnswered(answer))
+        platform::systemLog(text + ": " + *why);
+    return answer;
+}
+
+std::optional<std::string> MovieStreamService::whyNotAnswered(StreamAnswer answer) const
+{
+    // A key missing from a loaded index is the course's business and goes
+    // unremarked; the other failures are the container's.
+    switch (answer) {
+    case StreamAnswer::NotInIndex:
+        if (m_fields.headerSz > 0)
+            return std::nullopt;
+        return std::string("not answered: no container index was loaded at launch");
+    case StreamAnswer::ContainerUnavailable:
+        return std::string("not answered: ") + describe(answer) + " (" + m_locateContainer().value_or("no such resource") + ")";
+    case StreamAnswer::RangeOutsideFile:
+        return std::string("not answered: ") + describe(answer) + " (" + std::to_string(m_fields.startOffset) + " to "
+            + std::to_string(m_fields.endOffset) + ")";
+    case StreamAnswer::ShortRead:
+        return std::string("not answered whole: ") + describe(answer);
+    case StreamAnswer::FromContainer:
+    case StreamAnswer::PassedThrough:
+    case StreamAnswer::NothingFetched:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool MovieStreamService::lookUpMovie(const platform::URL& url)

@@ -35,7 +35,8 @@ public:
     // Logs the lower-cased URL; 1 when it contains "http", else 2.
     std::int32_t shouldLoadRequest(const platform::URLRequest& request);
 
-    // Logs the lower-cased URL and answers the stream, all before returning.
+    // Logs the lower-cased URL and answers the stream, all before returning;
+    // a movie the container cannot give whole gets a second line saying why.
     StreamAnswer loadStream(platform::PluginStream& stream);
 
     // The key lookup alone: builds the entry key of URL, searches the index
@@ -45,6 +46,8 @@ public:
 private:
     StreamAnswer answerFromContainer(platform::PluginStream& stream, const platform::URL& url);
     StreamAnswer passThrough(platform::PluginStream& stream, const platform::URL& url);
+    // The log's word on a movie request the container did not answer whole.
+    std::optional<std::string> whyNotAnswered(StreamAnswer answer) const;
 
     ContentFields m_fields;
     ContainerLocator m_locateContainer;

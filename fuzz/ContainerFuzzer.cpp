@@ -2,6 +2,7 @@
 // file contents. The input is the container with its index in plain text:
 // the harness encrypts the index region that the trailer announces, so that
 // the fuzzer shapes the decrypted index and with it the entries' ranges.
+#include "content/ContainerDiagnosis.h"
 #include "content/ContainerIndex.h"
 #include "content/ContentFields.h"
 #include "content/MovieBodyStreamer.h"
@@ -118,8 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     content::ContentStore store;
     std::memcpy(store.key1, kKey, 16);
     std::memcpy(store.iv1, kIV, 16);
-    content::loadContainerIndex(file.path, store.key1, store.headerData, store.headerSz);
+    content::ContainerShape shape;
+    const content::IndexLoad load = content::loadContainerIndex(file.path, store.key1, store.headerData, store.headerSz, &shape);
     if (store.headerSz < 0 || store.headerSz > content::kMaxIndexLength)
+        std::abort();
+    // The launch's diagnosis reads the same index; a container that was not
+    // loaded always gets its line.
+    const std::optional<std::string> problem = content::diagnoseContainer(load, shape, file.path, file.path, store.headerData, store.headerSz);
+    if (load != content::IndexLoad::Loaded && !problem)
         std::abort();
 
     // Every whole entry's CRC, looked up and streamed through the service's

@@ -44,6 +44,11 @@ public:
 // The shared application object (the installed service's).
 Application& NSApp();
 
+// What each backend's terminate: does first: lets the installed services
+// finish what ending the process now would lose (a recording's last
+// fragment).
+void prepareForTermination();
+
 // The main interface file's role: given the application object, make the
 // main window and the delegate and connect them.
 using MainInterface = std::function<void(Application&)>;

@@ -261,6 +261,11 @@ public:
     // capture thread: copy and queue, never block, never allocate.
     virtual OSStatus extAudioFileWriteAsync(ExtAudioFileRef file, UInt32 frames, const AudioBufferList* data) = 0;
     virtual OSStatus extAudioFileDispose(ExtAudioFileRef file) = 0;
+
+    // The process ends right after this (terminate:): stop every running
+    // unit and complete every file still open, so that a recording cut off
+    // by the end keeps its last second. Main thread.
+    virtual void applicationWillTerminate() { }
 };
 
 // The installed backend (aborts when none is installed).

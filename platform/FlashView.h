@@ -12,11 +12,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 class ESFlashView;
+
+// The variable that a delegate sets while the movie waits in its FS command
+// "LIPSYNC": a view makes the new value the one the movie reads in its very
+// next action.
+inline constexpr std::string_view kFlashLipSyncVariable = "m_LipSync";
 
 class ESFlashViewDelegate {
 public:

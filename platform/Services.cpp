@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 
 #include "platform/Application.h"
+#include "platform/AudioToolbox.h"
 #include "platform/Bundle.h"
 #include "platform/FlashView.h"
 #include "platform/NotificationCenter.h"
@@ -40,6 +41,12 @@ Bundle& mainBundle() { return required(services().mainBundle, "main bundle"); }
 void systemLog(std::string_view text) { required(services().log, "system log").write(text); }
 
 Application& NSApp() { return required(services().application, "application"); }
+
+void prepareForTermination()
+{
+    if (services().audio)
+        services().audio->applicationWillTerminate();
+}
 
 NotificationCenter& NotificationCenter::defaultCenter() { return required(services().notificationCenter, "notification centre"); }
 

@@ -6,18 +6,22 @@ set -euo pipefail
 packages=(
     # build
     build-essential cmake ninja-build pkg-config git ca-certificates
+    # the Debian package (scripts/package-test.sh)
+    debhelper lintian iproute2
     clang libclang-rt-14-dev
-    libcrypto++-dev libcurl4-openssl-dev
+    libcrypto++-dev libsoup-3.0-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # test oracles
     zlib1g-dev libssl-dev
     # desktop platform
-    libgtk-3-dev libwebkit2gtk-4.1-dev libjson-glib-dev nodejs npm
+    libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev nodejs npm
+    # the desktop's files: the icon drawn at build time, and their validators
+    librsvg2-bin desktop-file-utils appstream file man-db
     # audio
     libpulse-dev pulseaudio pulseaudio-utils
     libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
     # running without a display, and the end-to-end tests
-    xvfb xauth openbox xdotool x11-apps x11-utils imagemagick wmctrl xdg-utils sox espeak-ng gdb
+    xvfb xauth dbus-daemon weston openbox xdotool x11-apps x11-utils imagemagick wmctrl xdg-utils sox espeak-ng gdb
     # lint
     shellcheck clang-tidy clang-format
 )

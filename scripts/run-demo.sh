@@ -16,7 +16,7 @@ bash scripts/install-deps.sh
 
 build=build
 cmake -S . -B "$build" -G Ninja
-cmake --build "$build" --parallel "$(nproc)" --target RhymeRockets gg_demo_course gg_flash_player_plugins
+cmake --build "$build" --parallel "$(nproc)" --target RhymeRockets gg_course gg_flash_player_plugins
 app="$build/RhymeRockets.app/Contents/MacOS/RhymeRockets"
 
 if [[ -n ${DISPLAY:-} ]]; then

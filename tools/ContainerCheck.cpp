@@ -2,6 +2,7 @@
 
 #include "content/ContainerIndex.h"
 #include "content/ContentFields.h"
+#include "content/IndexPlausibility.h"
 #include "content/MovieBodyStreamer.h"
 #include "platform/FileHandle.h"
 #include "tools/IndexReachability.h"
@@ -84,6 +85,15 @@ void checkSources(const std::string& path, const ContainerContents& contents, co
 
 } // namespace
 
+std::optional<std::string> undecryptedIndex(const std::uint8_t* plainIndex, std::int32_t length, std::uint64_t fileSize)
+{
+    const std::uint64_t movieArea = fileSize - content::kTrailerLength - std::uint64_t(length);
+    const content::IndexJudgement judgement = content::judgeIndex(plainIndex, std::size_t(length), movieArea);
+    if (judgement.verdict != content::IndexVerdict::DoesNotDecrypt)
+        return std::nullopt;
+    return std::string(content::describe(judgement.verdict)) + " (no entry of " + std::to_string(judgement.entries) + " points inside the file)";
+}
+
 ContainerContents readContainer(const std::string& path, const Key16& key)
 {
     ContainerContents contents;
@@ -100,6 +110,10 @@ ContainerContents readContainer(const std::string& path, const Key16& key)
     const content::IndexLoad load = content::loadContainerIndex(path, store.key1, store.headerData, store.headerSz);
     if (load != content::IndexLoad::Loaded) {
         contents.error = content::describe(load);
+        return contents;
+    }
+    if (std::optional<std::string> fault = undecryptedIndex(store.headerData, store.headerSz, contents.fileSize)) {
+        contents.error = *fault;
         return contents;
     }
     contents.indexLength = store.headerSz;

@@ -5,6 +5,7 @@
 #include "tools/SourceTree.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,12 @@ struct ContainerContents {
     std::uint64_t movieAreaLength() const { return fileSize - 317 - std::uint64_t(indexLength); }
 };
 
-// Loads the index with the application's own reader.
+// The reason to think an index decrypted with the wrong key material: none of
+// its entries points inside the movie area.
+std::optional<std::string> undecryptedIndex(const std::uint8_t* plainIndex, std::int32_t length, std::uint64_t fileSize);
+
+// Loads the index with the application's own reader; an index that does not
+// decrypt is an error, not a list of nonsense offsets.
 ContainerContents readContainer(const std::string& path, const Key16& key);
 
 struct CheckReport {

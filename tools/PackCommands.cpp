@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,13 +28,30 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: glyphgrove-pack [--key HEX] [--iv HEX] COMMAND ARGUMENTS\n"
-    "  build SOURCE_DIR OUTPUT      pack every file below SOURCE_DIR into the container OUTPUT\n"
-    "  list CONTAINER               one line per index entry: CRC, start offset, end offset\n"
-    "  key URL                      the entry key the stream service builds for URL, and its CRC-32\n"
-    "  cat CONTAINER URL            the bytes the stream service hands the player for URL\n"
-    "  verify CONTAINER [SOURCE_DIR] check the container (and that it holds SOURCE_DIR exactly)\n"
-    "--key and --iv take 32 hex digits each and replace the built-in key material.\n";
+    "Usage: glyphgrove-pack [OPTION]... COMMAND ARGUMENT...\n"
+    "Build, list, check and read the encrypted content container of a course.\n"
+    "\n"
+    "Commands:\n"
+    "  build SOURCE_DIR OUTPUT        pack every file below SOURCE_DIR into the container OUTPUT\n"
+    "  list CONTAINER                 one line per index entry: CRC, start offset, end offset\n"
+    "  key URL                        the entry key a request for URL looks up, and its CRC-32\n"
+    "  cat CONTAINER URL              the bytes the application serves for URL, on standard output\n"
+    "  verify CONTAINER [SOURCE_DIR]  check index, ranges and reachability (and that the container\n"
+    "                                 holds exactly the files of SOURCE_DIR)\n"
+    "\n"
+    "Options:\n"
+    "  --key HEX        the AES-128 key, 32 hex digits, instead of the built-in one\n"
+    "  --iv HEX         the movies' IV, 32 hex digits, instead of the built-in one\n"
+    "  --key-file FILE  read the key and then the IV from FILE, 32 hex digits on a line each,\n"
+    "                   so that neither shows in the shell's history or the process list\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Exit status: 0 success, 1 the asked entry is not in the container (cat),\n"
+    "2 bad usage or unreadable or invalid input, with one line on standard error.\n";
+
+// Key files are a few lines; anything much longer is not one.
+constexpr std::uintmax_t kLargestKeyFile = 4096;
 
 int fail(int status, const std::string& command, const std::string& where, const std::string& what)
 {
@@ -172,9 +191,14 @@ int catCommand(const std::string& container, const std::string& text, const KeyM
     content::ContentStore store;
     std::memcpy(store.key1, keys.key.data(), keys.key.size());
     std::memcpy(store.iv1, keys.iv.data(), keys.iv.size());
-    const content::IndexLoad load = content::loadContainerIndex(container, store.key1, store.headerData, store.headerSz);
-    if (load == content::IndexLoad::NoContainer)
+    content::ContainerShape shape;
+    const content::IndexLoad load = content::loadContainerIndex(container, store.key1, store.headerData, store.headerSz, &shape);
+    if (load == content::IndexLoad::NoContainer || load == content::IndexLoad::Unreadable)
         return fail(kBadInput, "cat", container, content::describe(load));
+    if (load == content::IndexLoad::Loaded) {
+        if (std::optional<std::string> fault = undecryptedIndex(store.headerData, store.headerSz, shape.fileSize))
+            return fail(kBadInput, "cat", container, *fault);
+    }
 
     content::MovieStreamService service(store.fields(), [&] { return std::optional<std::string>(container); }, nullptr);
     StdoutStream stream(*url);
@@ -232,6 +256,28 @@ int verifyCommand(const std::string& container, const std::string* sourceDir, co
     return kBadInput;
 }
 
+std::optional<std::string> readKeyFile(const std::string& path, KeyMaterial& keys)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return std::string("not a readable file");
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return std::string("cannot be read");
+    if (size > kLargestKeyFile)
+        return std::string("too long for a key file");
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+        return std::string("cannot be read");
+    const KeyFileContents contents = parseKeyFile(text);
+    if (!contents.error.empty())
+        return contents.error;
+    keys.key = contents.key;
+    keys.iv = contents.iv;
+    return std::nullopt;
+}
+
 int runPackTool(const std::vector<std::string>& arguments, const KeyMaterial& defaults)
 {
     KeyMaterial keys = defaults;
@@ -241,6 +287,17 @@ int runPackTool(const std::vector<std::string>& arguments, const KeyMaterial& de
         if (argument == "-h" || argument == "--help") {
             std::cout << kUsage;
             return kSuccess;
+        }
+        if (argument == "--version") {
+            std::cout << "glyphgrove-pack " << GG_VERSION << "\n";
+            return kSuccess;
+        }
+        if (argument == "--key-file") {
+            if (i + 1 == arguments.size())
+                return fail(kBadInput, "usage", argument, "needs a file");
+            if (std::optional<std::string> error = readKeyFile(arguments[++i], keys))
+                return fail(kBadInput, "usage", "--key-file " + arguments[i], *error);
+            continue;
         }
         if (argument == "--key" || argument == "--iv") {
             if (i + 1 == arguments.size())

@@ -4,6 +4,7 @@
 
 #include "tools/HexKey.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ int listCommand(const std::string& container, const KeyMaterial& keys);
 int keyCommand(const std::string& url);
 int catCommand(const std::string& container, const std::string& url, const KeyMaterial& keys);
 int verifyCommand(const std::string& container, const std::string* sourceDir, const KeyMaterial& keys);
+
+// Reads --key-file's FILE into KEYS; the reason when it is not a key file.
+std::optional<std::string> readKeyFile(const std::string& path, KeyMaterial& keys);
 
 // Parses ARGUMENTS (without the program name) and runs the command.
 int runPackTool(const std::vector<std::string>& arguments, const KeyMaterial& defaults);

@@ -1,12 +1,14 @@
 // The Linux audio layer under the recorder: the input procedure's cost per
 // block and its heap allocations on the capture thread (there must be none),
-// AAC encoding speed, and the time from StopRecording to a complete file.
+// AAC encoding speed, and the time from StopRecording, or from the
+// application's end mid-recording, to a complete file.
 // All but the encoding speed need the private PulseAudio server
 // (scripts/pulse-test-daemon.sh, PULSE_SERVER).
 
 #include "PulseTestServer.h"
 #include "RecordingSession.h"
 
+#include "platform/Application.h"
 #include "platform/AudioToolbox.h"
 #include "platform/linux/audio/AacExtAudioFile.h"
 #include "platform/linux/audio/AacFileWriter.h"
@@ -266,6 +268,29 @@ void BM_StopRecordingToCompleteFile30s(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StopRecordingToCompleteFile30s)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The application ending 2.5 s into a recording: from terminate's first step
+// until capture has stopped and the file is complete (the process may end).
+void BM_TerminationDuringARecordingToCompleteFile(benchmark::State& state)
+{
+    if (skipWithoutServer(state))
+        return;
+    pulse_test::ToneFeeder tone("feed", 1000, 0.5f);
+    for (auto _ : state) {
+        RecordingSession session;
+        if (session.delegate().StartRecording() != 0) {
+            state.SkipWithError("the recording did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        auto begin = Clock::now();
+        platform::prepareForTermination();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+        state.counters["file_bytes"] = double(std::filesystem::file_size(session.recordingPath()));
+        session.delegate().StopRecording();
+    }
+}
+BENCHMARK(BM_TerminationDuringARecordingToCompleteFile)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

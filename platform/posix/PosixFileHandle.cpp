@@ -1,7 +1,12 @@
 #include "platform/FileHandle.h"
 
+#include <optional>
+
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -71,7 +76,39 @@ private:
     int m_fd;
 };
 
+std::optional<std::string> resolvedPath(const std::string& path)
+{
+    if (path.find('\0') != std::string::npos)
+        return std::nullopt;
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved))
+        return std::nullopt;
+    return std::string(resolved);
+}
+
 } // namespace
+
+std::unique_ptr<FileHandle> FileHandle::fileHandleForReadingInsideFolder(const std::string& path, const std::string& folder)
+{
+    std::optional<std::string> file = resolvedPath(path);
+    std::optional<std::string> inside = resolvedPath(folder);
+    if (!file || !inside)
+        return nullptr;
+    if (inside->back() != '/')
+        *inside += '/';
+    if (file->size() <= inside->size() || file->compare(0, inside->size(), *inside) != 0)
+        return nullptr;
+    // The resolved path has no link left to follow; O_NONBLOCK keeps a FIFO
+    // from holding the open until the type check refuses it.
+    int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    auto handle = std::make_unique<PosixFileHandle>(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return nullptr;
+    return handle;
+}
 
 std::unique_ptr<FileHandle> FileHandle::fileHandleForReadingAtPath(const std::string& path)
 {

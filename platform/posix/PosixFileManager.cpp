@@ -1,5 +1,7 @@
 #include "platform/FileManager.h"
 
+#include "platform/posix/UserTemporaryDirectory.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,11 +18,11 @@ bool removeItemAtPath(const std::string& path) { return ::unlink(path.c_str()) =
 
 std::string NSTemporaryDirectory()
 {
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string directory = tmpdir && *tmpdir ? tmpdir : "/tmp";
-    if (directory.back() != '/')
-        directory += '/';
-    return directory;
+    auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    return posix::userTemporaryDirectory({variable("TMPDIR"), variable("XDG_RUNTIME_DIR"), "/tmp"});
 }
 
 } // namespace platform

@@ -174,8 +174,11 @@ TEST(Launch, PlugInPathIsTheBundlePathWithTheNameAppendedAndMissingMovieIsSkippe
     // No movie to load: the rest of the launch still runs.
     EXPECT_EQ(app.fake.log.count("flashView.loadMovieAtURLWithBaseURL"), 0);
     EXPECT_EQ(app.fake.log.count("window.toggleFullScreen"), 1);
-    ASSERT_EQ(app.fake.systemLog.lines.size(), 1u);
-    EXPECT_NE(app.fake.systemLog.lines[0].find("GlyphGrove.swf"), std::string::npos);
+    // One line for the container that is not there either, one for the movie.
+    ASSERT_EQ(app.fake.systemLog.lines.size(), 2u);
+    EXPECT_EQ(app.fake.systemLog.lines[0],
+        "content container /nowhere/Rhyme Rockets.app//Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it");
+    EXPECT_NE(app.fake.systemLog.lines[1].find("GlyphGrove.swf"), std::string::npos);
 }
 
 TEST(MainInterface, ConnectsOneDelegateToApplicationAndWindow)

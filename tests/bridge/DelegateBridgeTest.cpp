@@ -155,8 +155,9 @@ TEST_F(DelegateBridge, LipSyncWithoutANameOrInOtherCaseSetsNothing)
 
 TEST_F(DelegateBridge, OtherFSWordsDoNothingBeyondTheLog)
 {
-    for (const char* word : {"doexit", "DOEXIT", "doExit ", "quit", ""})
-        fsCommand(word);
+    using namespace std::string_literals;
+    for (const std::string& word : {"doexit"s, "DOEXIT"s, "doExit "s, "quit"s, ""s, "doExit\0junk"s, "LIPSYNC\0"s})
+        fsCommand(word, {Value("hello")});
     EXPECT_FALSE(application().terminated());
     EXPECT_EQ(application().pendingPerforms(), 0u);
     EXPECT_THAT(view->variables, IsEmpty());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,34 @@ TEST_F(LipSyncFolder, FindsOnlyPlainNamesInsideTheFolder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(bridge::lipSyncTextForName(c.name), c.text) << '"' << c.name << '"';
+}
+
+TEST_F(LipSyncFolder, LinksAndSpecialFilesLeadNowhereOutsideTheFolder)
+{
+    const fs::path folder = resources / "LipSync";
+    fs::create_symlink("talk.LIP", folder / "alias.LIP");
+    fs::create_symlink(folder / "sub" / "deep.LIP", folder / "deeplink.LIP");
+    fs::create_symlink("../outside.LIP", folder / "up.LIP");
+    fs::create_symlink(resources / "outside.LIP", folder / "absolute.LIP");
+    fs::create_symlink("/etc/passwd", folder / "evil.LIP");
+    fs::create_symlink("nowhere.LIP", folder / "dangling.LIP");
+    fs::create_symlink("..", folder / "parent");
+    ASSERT_EQ(::mkfifo((folder / "pipe.LIP").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"alias", "123"},   // a link that stays inside is followed
+        {"deeplink", "4"},
+        {"up", ""},
+        {"absolute", ""},
+        {"evil", ""},
+        {"dangling", ""},
+        {"pipe", ""},       // answered at once, not after a writer comes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bridge::lipSyncTextForName(c.name), c.text) << c.name;
 }
 
 TEST_F(LipSyncFolder, LooksUpTypeLipInTheLipSyncFolder)

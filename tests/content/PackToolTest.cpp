@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -155,9 +156,12 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
     badLength.lengthField = 4049;
     const std::string rejected = (root() / "rejected.bin").string();
     content_test::writeFile(rejected, badLength.serialize());
+    // One sound movie beside the bad entry: with none inside the file the
+    // index would count as not decrypted at all.
     content_test::ContainerImage outside;
     outside.movieArea = Bytes(10, 0);
     outside.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF"), 5, 100000);
+    outside.addMovie("DATA/WRAPPER/SWF/SOUND.SWF", bytesOf("sound"));
     const std::string outsideRange = (root() / "outside.bin").string();
     content_test::writeFile(outsideRange, outside.serialize());
     const std::string shortFile = (root() / "short.bin").string();
@@ -281,6 +285,116 @@ TEST_F(PackToolTest, OutputInsideTheSourceIsNotPackedAgain)
     EXPECT_EQ(again.status, 0) << again.err;
     ToolRun list = runPackTool({"list", inside});
     EXPECT_EQ(lines(list.out).size(), 1u) << list.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PackToolTest, KeyFileStandsForKeyAndIV)
+{
+    addSource("data/wrapper/swf/Menu.swf", bytesOf("movie"));
+    const std::string keyFile = (root() / "course.key").string();
+    content_test::writeFile(keyFile, bytesOf(std::string(kKeyHex) + "\n" + kIVHex + "\n"));
+    ToolRun build = runPackTool({"--key-file", keyFile, "build", source().string(), output()});
+    ASSERT_EQ(build.status, 0) << build.err;
+    // Readable with the same material given either way, and the movie decrypts.
+    EXPECT_EQ(runPackTool(withKeys({"verify", output(), source().string()})).status, 0);
+    ToolRun cat = runPackTool({"--key-file", keyFile, "cat", output(), "file:///data/wrapper/swf/Menu.swf"});
+    EXPECT_EQ(cat.status, 0) << cat.err;
+    EXPECT_EQ(cat.out, "movie");
+
+    // Blank lines, white space and capitals are fine.
+    const std::string loose = (root() / "loose.key").string();
+    std::string upper = kKeyHex;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    content_test::writeFile(loose, bytesOf("\n  " + upper + " \r\n\n\t" + kIVHex + "\r\n"));
+    EXPECT_EQ(runPackTool({"--key-file", loose, "verify", output(), source().string()}).status, 0);
+
+    // A bad key file names what is wrong and never echoes the file's digits.
+    const std::string secret = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
+    struct Case {
+        const char* name;
+        std::optional<std::string> text; // none: no such file
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "not a readable file"},
+        {"empty", "", "found 0"},
+        {"key only", secret + "\n", "found 1"},
+        {"three lines", secret + "\n" + secret + "\n" + secret + "\n", "found 3"},
+        {"short key", secret.substr(1) + "\n" + secret + "\n", "the key is not 32 hex digits"},
+        {"bad IV", secret + "\n" + secret.substr(0, 31) + "x\n", "the IV is not 32 hex digits"},
+        {"both on one line", secret + " " + secret + "\n" + secret + "\n", "the key"},
+        {"huge", std::string(5000, '0'), "too long"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = (root() / (std::string(c.name) + ".key")).string();
+        if (c.text)
+            content_test::writeFile(file, bytesOf(*c.text));
+        ToolRun run = runPackTool({"--key-file", file, "list", output()});
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(lines(run.err).size(), 1u) << c.name << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(file), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find(secret.substr(0, 8)), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.name;
+    }
+    EXPECT_EQ(runPackTool({"--key-file"}).status, 2);
+}
+
+TEST_F(PackToolTest, AnIndexReadWithTheWrongKeyIsCalledSoNotListed)
+{
+    addSource("data/wrapper/swf/Menu.swf", bytesOf("movie"));
+    addSource("data/wrapper/swf/Rocket.swf", bytesOf("rocket"));
+    ASSERT_EQ(runPackTool(withKeys({"build", source().string(), output()})).status, 0);
+    // A container whose only entry points past its end reads the same way.
+    content_test::ContainerImage nowhere;
+    nowhere.movieArea = Bytes(10, 0);
+    nowhere.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF"), 5, 100000);
+    const std::string nowherePath = (root() / "nowhere.bin").string();
+    content_test::writeFile(nowherePath, nowhere.serialize());
+
+    const std::vector<std::string> otherKey = {"--key", "ffeeddccbbaa99887766554433221100", "--iv", kIVHex};
+    const std::string url = "file:///data/wrapper/swf/Menu.swf";
+    struct Case {
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {{"list", output()}},
+        {{"cat", output(), url}},
+        {{"verify", output()}},
+        {{"verify", output(), source().string()}},
+        {withKeys({"list", nowherePath})},
+        {withKeys({"cat", nowherePath, url})},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        if (arguments[0] != "--key")
+            arguments.insert(arguments.begin(), otherKey.begin(), otherKey.end());
+        std::string shown;
+        for (const auto& a : arguments)
+            shown += a + " ";
+        ToolRun run = runPackTool(arguments);
+        EXPECT_EQ(run.status, 2) << shown;
+        EXPECT_EQ(lines(run.err).size(), 1u) << shown << run.err;
+        EXPECT_NE(run.err.find("the index does not decrypt: wrong key or IV?"), std::string::npos) << shown << run.err;
+        // No offsets, no movie bytes.
+        if (arguments[4] != "verify") {
+            EXPECT_EQ(run.out, "") << shown;
+        }
+    }
+}
+
+TEST_F(PackToolTest, HelpAndVersion)
+{
+    ToolRun help = runPackTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* word : {"Usage: glyphgrove-pack", "build SOURCE_DIR OUTPUT", "--key-file FILE", "--version", "Exit status"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    ToolRun version = runPackTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("glyphgrove-pack ") + GG_VERSION + "\n");
 }
 
 } // namespace

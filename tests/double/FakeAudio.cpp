@@ -310,4 +310,20 @@ OSStatus FakeAudio::extAudioFileDispose(ExtAudioFileRef file)
     return 0;
 }
 
+void FakeAudio::applicationWillTerminate()
+{
+    for (auto& unit : m_units) {
+        if (unit->running) {
+            m_log.add("applicationWillTerminate: AudioOutputUnitStop");
+            unit->running = false;
+        }
+    }
+    for (auto& file : m_files) {
+        if (!file->disposed) {
+            m_log.add("applicationWillTerminate: ExtAudioFileDispose " + file->path);
+            file->disposed = true;
+        }
+    }
+}
+
 } // namespace test_double

@@ -91,6 +91,10 @@ public:
     platform::OSStatus audioConverterSetProperty(platform::AudioConverterRef converter, platform::AudioConverterPropertyID property, platform::UInt32 dataSize, const void* data) override;
     platform::OSStatus extAudioFileWriteAsync(platform::ExtAudioFileRef file, platform::UInt32 frames, const platform::AudioBufferList* data) override;
     platform::OSStatus extAudioFileDispose(platform::ExtAudioFileRef file) override;
+    // Logs "applicationWillTerminate: AudioOutputUnitStop" and
+    // "applicationWillTerminate: ExtAudioFileDispose PATH" for each unit it
+    // stops and file it completes; nothing when none is open.
+    void applicationWillTerminate() override;
 
 private:
     struct HalComponent final : platform::OpaqueComponent { };

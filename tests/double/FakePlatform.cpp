@@ -314,6 +314,7 @@ void FakeApplication::terminate(const void* sender)
     m_log.add(std::string("application.terminate ") + (sender ? "sender" : "nil"));
     ++m_terminateCount;
     m_lastSender = sender;
+    platform::prepareForTermination();
 }
 
 void FakeApplication::performSelectorWithObjectAfterDelay(platform::Selector selector, double delay)

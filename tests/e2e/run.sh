@@ -5,13 +5,15 @@
 # clicks through the X server's input path.
 #
 #   bash tests/e2e/run.sh BUNDLE/Contents/MacOS/RhymeRockets [ARTIFACT_DIR]
+#   E2E_SCENARIOS=installed bash tests/e2e/run.sh /usr/bin/rhyme-rockets [ARTIFACT_DIR]
 #
 # Screenshots, the application's output and the recorded sound are kept in
 # ARTIFACT_DIR (default: e2e-artifacts in the build tree that holds the bundle).
 # Every check prints PASS or FAIL; the last line is "N passed, M failed", and
 # the status is non-zero when any check failed. With GG_E2E_SKIP set (to the
 # reason) the suite is skipped with status 77. E2E_SCENARIOS="course emulated_full_screen"
-# (say) runs only those scenarios.
+# (say) runs only those scenarios. GG_E2E_APP_ID is the application id (the
+# window's class).
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,7 +44,7 @@ trap 'exit 130' INT TERM
 e2e_tools_present() {
     local tool missing=()
     for tool in Xvfb openbox xdotool xprop xwininfo wmctrl import convert compare \
-        pulseaudio pactl paplay parec sox ffmpeg ffprobe; do
+        pulseaudio pactl paplay parec sox ffmpeg ffprobe dbus-daemon; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     # shellcheck disable=SC2034 # the report of the check that calls this reads it
@@ -62,8 +64,8 @@ if ! e2e_check "the test tools are installed (scripts/install-deps.sh)" e2e_tool
 fi
 
 # E2E_SCENARIOS picks some of them, for working on one.
-scenarios=${E2E_SCENARIOS:-course fs_exit window_close emulated_full_screen}
-for scenario in course fs_exit window_close; do
+scenarios=${E2E_SCENARIOS:-course fs_exit window_close desktop emulated_full_screen}
+for scenario in course fs_exit window_close desktop installed; do
     [[ " $scenarios " == *" $scenario "* ]] && "e2e_scenario_$scenario"
 done
 if [[ " $scenarios " == *" emulated_full_screen "* ]] &&

@@ -1,5 +1,8 @@
 #include "platform/linux/audio/AacFileWriter.h"
 
+#include "platform/linux/audio/DescriptorIO.h"
+#include "platform/linux/audio/PrivateFile.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,7 +14,9 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace platform::linux_audio {
 
@@ -75,8 +80,12 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, in
     if ((status = avcodec_parameters_from_context(writer->m_stream->codecpar, encoder)) < 0)
         return fail("cannot describe the audio stream: " + describe(status));
 
-    if ((status = avio_open(&writer->m_format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
-        return fail("cannot create " + path + ": " + describe(status));
+    const int fd = createPrivateFile(path);
+    if (fd < 0)
+        return fail("cannot create " + path + ": " + std::strerror(errno));
+    writer->m_format->pb = openDescriptorIO(fd, DescriptorDirection::write);
+    if (!writer->m_format->pb)
+        return fail("out of memory");
 
     // Fragments of one second, each written out as soon as it is complete.
     AVDictionary* options = nullptr;
@@ -115,8 +124,7 @@ AacFileWriter::~AacFileWriter()
 void AacFileWriter::release()
 {
     if (m_format) {
-        if (m_format->pb)
-            avio_closep(&m_format->pb);
+        closeDescriptorIO(&m_format->pb);
         avformat_free_context(m_format);
         m_format = nullptr;
     }
@@ -303,8 +311,8 @@ bool AacFileWriter::finish()
         ok = drainRing() && convert(nullptr, 0);
     ok = ok && m_fifo && m_frame && m_packet && encodeFifo(true) && encode(nullptr);
     ok = av_write_trailer(m_format) >= 0 && ok;
-    int closed = avio_closep(&m_format->pb);
-    ok = ok && closed >= 0;
+    const bool closed = closeDescriptorIO(&m_format->pb);
+    ok = ok && closed;
     if (!ok)
         m_failed = true;
     return ok;

@@ -32,8 +32,9 @@ namespace platform::linux_audio {
 
 class AacFileWriter {
 public:
-    // Creates the file at PATH (replacing one that is there) and writes its
-    // header. None on failure, with the reason in ERROR.
+    // Creates the file at PATH afresh, 0600 (what was there is unlinked,
+    // never written through), and writes its header. None on failure, with
+    // the reason in ERROR.
     static std::unique_ptr<AacFileWriter> create(const std::string& path, int fileRate, int fileChannels,
         std::string* error = nullptr);
     ~AacFileWriter();

@@ -29,7 +29,7 @@ std::shared_ptr<PulseConnection> PulseAudioSystem::connection()
 {
     std::lock_guard lock(m_connectionLock);
     if (!m_connection || !m_connection->isGood())
-        m_connection = PulseConnection::connect("Voice recording");
+        m_connection = PulseConnection::connect();
     return m_connection;
 }
 
@@ -51,11 +51,13 @@ OSErr PulseAudioSystem::openAComponent(Component component, ComponentInstance* i
     if (component != &halOutput || !instance)
         return OSErr(kAudio_ParamError);
     *instance = new HalInputUnit(connectionFor, this);
+    m_units.insert(*instance);
     return 0;
 }
 
 OSErr PulseAudioSystem::closeComponent(ComponentInstance instance)
 {
+    m_units.erase(instance);
     delete &unitOf(instance);
     return 0;
 }
@@ -105,8 +107,10 @@ OSStatus PulseAudioSystem::extAudioFileCreateNew(const FSRef* parentDirectory, c
         return kAudio_ParamError;
     std::unique_ptr<AacExtAudioFile> created;
     OSStatus result = AacExtAudioFile::create(*parentDirectory, fileName, fileType, *dataFormat, &created);
-    if (result == kAudio_NoError)
+    if (result == kAudio_NoError) {
         *file = created.release();
+        m_files.insert(*file);
+    }
     return result;
 }
 
@@ -132,8 +136,21 @@ OSStatus PulseAudioSystem::extAudioFileWriteAsync(ExtAudioFileRef file, UInt32 f
 
 OSStatus PulseAudioSystem::extAudioFileDispose(ExtAudioFileRef file)
 {
+    m_files.erase(file);
     std::unique_ptr<AacExtAudioFile> owned(&fileOf(file));
     return owned->dispose();
+}
+
+void PulseAudioSystem::applicationWillTerminate()
+{
+    // Capture stops first, so that the file is completed with everything
+    // captured and nothing arrives after its end. The objects stay: their
+    // owners may still call them on the way out, and completing twice is
+    // harmless.
+    for (OpaqueComponentInstance* unit : m_units)
+        unitOf(unit).stop();
+    for (OpaqueExtAudioFile* file : m_files)
+        fileOf(file).dispose();
 }
 
 } // namespace platform::linux_audio

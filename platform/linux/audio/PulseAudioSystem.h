@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace platform::linux_audio {
 
@@ -35,6 +36,7 @@ public:
     OSStatus audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize, const void* data) override;
     OSStatus extAudioFileWriteAsync(ExtAudioFileRef file, UInt32 frames, const AudioBufferList* data) override;
     OSStatus extAudioFileDispose(ExtAudioFileRef file) override;
+    void applicationWillTerminate() override;
 
 private:
     // The server connection, made on first use and again after it broke.
@@ -43,6 +45,9 @@ private:
 
     std::mutex m_connectionLock;
     std::shared_ptr<PulseConnection> m_connection;
+    // What is open, for the end of the process (main thread only).
+    std::set<OpaqueComponentInstance*> m_units;
+    std::set<OpaqueExtAudioFile*> m_files;
 };
 
 } // namespace platform::linux_audio

@@ -56,14 +56,15 @@ bool PulseCapture::start(const std::string& source)
         pa_stream_state_t state = pa_stream_get_state(m_stream);
         if (state == PA_STREAM_READY)
             return true;
-        if (!PA_STREAM_IS_GOOD(state)) {
+        if (!PA_STREAM_IS_GOOD(state) || !m_connection->wait()) {
             pa_stream_set_read_callback(m_stream, nullptr, nullptr);
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            if (PA_STREAM_IS_GOOD(state))
+                pa_stream_disconnect(m_stream);
             pa_stream_unref(m_stream);
             m_stream = nullptr;
             return false;
         }
-        m_connection->wait();
     }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/linux/audio/PulseConnection.h"
 
+#include <pulse/rtclock.h>
+
 namespace platform::linux_audio {
 
-std::unique_ptr<PulseConnection> PulseConnection::connect(const char* clientName, std::string* error)
+std::unique_ptr<PulseConnection> PulseConnection::connect(std::string* error)
 {
     std::unique_ptr<PulseConnection> connection(new PulseConnection);
     auto fail = [&](const std::string& why) {
@@ -13,7 +15,15 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(const char* clientName
     connection->m_mainloop = pa_threaded_mainloop_new();
     if (!connection->m_mainloop)
         return fail("cannot create the PulseAudio main loop");
-    connection->m_context = pa_context_new(pa_threaded_mainloop_get_api(connection->m_mainloop), clientName);
+    // What the sound settings and the microphone indicator show: the
+    // application, whichever of its parts is connected.
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, GG_APP_NAME);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, GG_APP_ID);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, GG_APP_ID);
+    connection->m_context = pa_context_new_with_proplist(
+        pa_threaded_mainloop_get_api(connection->m_mainloop), GG_APP_NAME, properties);
+    pa_proplist_free(properties);
     if (!connection->m_context)
         return fail("cannot create the PulseAudio context");
     pa_context_set_state_callback(connection->m_context, contextStateChanged, connection.get());
@@ -30,7 +40,8 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(const char* clientName
             break;
         if (!PA_CONTEXT_IS_GOOD(state))
             return fail(pa_strerror(pa_context_errno(connection->m_context)));
-        connection->wait();
+        if (!connection->wait())
+            return fail(pa_strerror(PA_ERR_TIMEOUT));
     }
     return connection;
 }
@@ -48,6 +59,25 @@ PulseConnection::~PulseConnection()
         pa_threaded_mainloop_free(m_mainloop);
 }
 
+bool PulseConnection::wait()
+{
+    if (!m_answering)
+        return false;
+    const pa_usec_t deadline = pa_rtclock_now() + pa_usec_t(kAnswerSeconds) * PA_USEC_PER_SEC;
+    pa_time_event* timer = pa_context_rttime_new(m_context, deadline, answerTimeReached, this);
+    pa_threaded_mainloop_wait(m_mainloop);
+    if (timer)
+        pa_threaded_mainloop_get_api(m_mainloop)->time_free(timer);
+    if (pa_rtclock_now() >= deadline)
+        m_answering = false;
+    return m_answering;
+}
+
+void PulseConnection::answerTimeReached(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+{
+    static_cast<PulseConnection*>(self)->signal();
+}
+
 bool PulseConnection::await(pa_operation* operation)
 {
     if (!operation)
@@ -55,6 +85,8 @@ bool PulseConnection::await(pa_operation* operation)
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && isGood())
         wait();
     bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return done;
 }

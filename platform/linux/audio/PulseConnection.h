@@ -6,6 +6,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,9 @@ namespace platform::linux_audio {
 
 class PulseConnection {
 public:
-    // None when the server cannot be reached; ERROR says why.
-    static std::unique_ptr<PulseConnection> connect(const char* clientName, std::string* error = nullptr);
+    // None when the server cannot be reached; ERROR says why. The server
+    // knows the client by the application's name, id and icon.
+    static std::unique_ptr<PulseConnection> connect(std::string* error = nullptr);
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
@@ -24,15 +26,20 @@ public:
 
     void lock() { pa_threaded_mainloop_lock(m_mainloop); }
     void unlock() { pa_threaded_mainloop_unlock(m_mainloop); }
-    // Called with the lock held: sleeps until a callback signals.
-    void wait() { pa_threaded_mainloop_wait(m_mainloop); }
+    // Called with the lock held: sleeps until a callback signals. A server
+    // that stopped (or hangs) would hold the caller, often the window, for
+    // good: after kAnswerSeconds without a signal this gives up, and from
+    // then on the connection counts as broken. False when it gave up.
+    bool wait();
     void signal() { pa_threaded_mainloop_signal(m_mainloop, 0); }
+    static constexpr unsigned kAnswerSeconds = 3;
 
     // Waits, with the lock held, for OPERATION to finish, then releases it.
-    // False when the connection broke on the way.
+    // False when the connection broke on the way; the operation is then
+    // cancelled, so its callback never runs.
     bool await(pa_operation* operation);
 
-    bool isGood() const { return PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)); }
+    bool isGood() const { return m_answering.load() && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)); }
 
     class Lock {
     public:
@@ -48,9 +55,11 @@ public:
 private:
     PulseConnection() = default;
     static void contextStateChanged(pa_context*, void* self);
+    static void answerTimeReached(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     pa_threaded_mainloop* m_mainloop = nullptr;
     pa_context* m_context = nullptr;
+    std::atomic<bool> m_answering {true};
 };
 
 } // namespace platform::linux_audio

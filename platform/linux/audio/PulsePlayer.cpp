@@ -6,15 +6,16 @@ namespace platform::linux_audio {
 
 class PulsePlayer::Playback {
 public:
-    explicit Playback(std::shared_ptr<const DecodedAudio> sound)
-        : audio(std::move(sound))
+    explicit Playback(std::unique_ptr<AudioFileDecoder> source)
+        : decoder(std::move(source))
     {
     }
 
-    std::shared_ptr<const DecodedAudio> audio;
+    // Used on the connection's thread only, once the stream is connected.
+    std::unique_ptr<AudioFileDecoder> decoder;
     pa_stream* stream = nullptr;
     pa_operation* drain = nullptr;
-    std::size_t offset = 0; // bytes handed to the server
+    std::atomic<std::uint64_t> delivered {0};
     std::atomic<bool> playing {true};
 
     static void writable(pa_stream* stream, std::size_t bytes, void* self);
@@ -25,12 +26,27 @@ public:
 void PulsePlayer::Playback::writable(pa_stream* stream, std::size_t bytes, void* self)
 {
     auto* playback = static_cast<Playback*>(self);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(playback->audio->samples.data());
-    const std::size_t total = playback->audio->samples.size() * sizeof(float);
-    const std::size_t count = std::min(bytes, total - playback->offset);
-    if (count > 0 && pa_stream_write(stream, data + playback->offset, count, nullptr, 0, PA_SEEK_RELATIVE) == 0)
-        playback->offset += count;
-    if (playback->offset >= total && !playback->drain) {
+    const std::size_t frameBytes = std::size_t(playback->decoder->channels()) * sizeof(float);
+    bool ended = false;
+    while (bytes >= frameBytes && !ended) {
+        // Decoded straight into the server's buffer: nothing is kept here.
+        void* data = nullptr;
+        std::size_t room = bytes;
+        if (pa_stream_begin_write(stream, &data, &room) < 0 || !data || room < frameBytes)
+            return;
+        const std::size_t wanted = room / frameBytes;
+        const std::size_t got = playback->decoder->read(static_cast<float*>(data), wanted);
+        ended = got < wanted;
+        if (got == 0) {
+            pa_stream_cancel_write(stream);
+            break;
+        }
+        if (pa_stream_write(stream, data, got * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+            return;
+        playback->delivered += got;
+        bytes -= std::min(bytes, got * frameBytes);
+    }
+    if (ended && !playback->drain) {
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         playback->drain = pa_stream_drain(stream, drained, playback);
     }
@@ -71,21 +87,21 @@ bool PulsePlayer::ensureConnected()
             release(*playback);
         m_playbacks.clear();
     }
-    m_connection = PulseConnection::connect("Sound playback");
+    m_connection = PulseConnection::connect();
     return m_connection != nullptr;
 }
 
-std::shared_ptr<PulsePlayer::Playback> PulsePlayer::play(std::shared_ptr<const DecodedAudio> audio)
+std::shared_ptr<PulsePlayer::Playback> PulsePlayer::play(std::unique_ptr<AudioFileDecoder> decoder)
 {
-    if (!audio || audio->channels <= 0 || audio->channels > int(PA_CHANNELS_MAX) || audio->rate <= 0 || audio->frames() == 0)
+    if (!decoder || decoder->channels() <= 0 || decoder->channels() > int(PA_CHANNELS_MAX) || decoder->rate() <= 0)
         return nullptr;
     if (!ensureConnected())
         return nullptr;
-    pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, std::uint32_t(audio->rate), std::uint8_t(audio->channels)};
+    pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, std::uint32_t(decoder->rate()), std::uint8_t(decoder->channels())};
     pa_channel_map map;
-    pa_channel_map_init_auto(&map, unsigned(audio->channels), PA_CHANNEL_MAP_DEFAULT);
+    pa_channel_map_init_auto(&map, unsigned(decoder->channels()), PA_CHANNEL_MAP_DEFAULT);
 
-    auto playback = std::make_shared<Playback>(std::move(audio));
+    auto playback = std::make_shared<Playback>(std::move(decoder));
     PulseConnection::Lock lock(*m_connection);
     reapLocked();
     playback->stream = pa_stream_new(m_connection->context(), "Recording playback", &sampleFormat, &map);
@@ -113,6 +129,8 @@ bool PulsePlayer::stop(Playback& playback)
 }
 
 bool PulsePlayer::isPlaying(const Playback& playback) { return playback.playing.load(); }
+
+std::uint64_t PulsePlayer::deliveredFrames(const Playback& playback) { return playback.delivered.load(); }
 
 std::size_t PulsePlayer::heldPlaybacks()
 {
@@ -149,6 +167,8 @@ void PulsePlayer::release(Playback& playback)
         pa_stream_unref(playback.stream);
         playback.stream = nullptr;
     }
+    // No callback runs any more: the file and the decoder's memory go now.
+    playback.decoder.reset();
 }
 
 } // namespace platform::linux_audio

@@ -1,5 +1,5 @@
 #pragma once
-// A sound read whole from a file, played through the player.
+// A sound from an opened file, decoded while it plays through the player.
 
 #include "platform/Sound.h"
 #include "platform/linux/audio/PulsePlayer.h"
@@ -8,7 +8,9 @@ namespace platform::linux_audio {
 
 class PulseSound final : public Sound {
 public:
-    PulseSound(std::shared_ptr<PulsePlayer> player, std::shared_ptr<const DecodedAudio> audio);
+    // READY decodes FILE from its beginning: the first play uses it.
+    PulseSound(std::shared_ptr<PulsePlayer> player, std::shared_ptr<const AudioFile> file,
+        std::unique_ptr<AudioFileDecoder> ready);
     // A playback still running goes on to its end.
     ~PulseSound() override = default;
 
@@ -17,10 +19,13 @@ public:
     BOOL play() override;
     BOOL isPlaying() const override;
     BOOL stop() override;
+    // Frames of the current playback handed to the server so far.
+    std::uint64_t deliveredFrames() const;
 
 private:
     std::shared_ptr<PulsePlayer> m_player;
-    std::shared_ptr<const DecodedAudio> m_audio;
+    std::shared_ptr<const AudioFile> m_file;
+    std::unique_ptr<AudioFileDecoder> m_ready;
     std::shared_ptr<PulsePlayer::Playback> m_playback;
 };
 

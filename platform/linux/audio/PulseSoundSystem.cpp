@@ -11,12 +11,14 @@ PulseSoundSystem::PulseSoundSystem()
 
 std::shared_ptr<Sound> PulseSoundSystem::soundWithContentsOfFile(const std::string& path, BOOL)
 {
-    // The whole file is read now, so playing it later cannot fail on the
-    // file, and a file replaced after this keeps this sound as it was.
-    auto audio = decodeAudioFile(path);
-    if (!audio)
+    // The file is opened and its first audio decoded now: a file that is not
+    // a recording is no sound, and a file replaced after this keeps this
+    // sound as it was. The rest is decoded while it plays.
+    auto file = AudioFile::open(path);
+    auto ready = file ? file->decoder() : nullptr;
+    if (!ready)
         return nullptr;
-    return std::make_shared<PulseSound>(m_player, std::move(audio));
+    return std::make_shared<PulseSound>(m_player, std::move(file), std::move(ready));
 }
 
 } // namespace platform::linux_audio

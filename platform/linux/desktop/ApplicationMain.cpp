@@ -3,14 +3,15 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
-#include "platform/linux/services/CurlURLLoader.h"
-#include "platform/linux/services/GioWorkspace.h"
-#include "platform/posix/SyslogSystemLog.h"
-#include "platform/linux/audio/LinuxAudioServices.h"
-#include "platform/linux/window/GdkMainScreen.h"
+#include "platform/linux/audio/AudioModule.h"
+#include "platform/linux/audio/LazyAudioServices.h"
 #include "platform/linux/desktop/GtkApplicationObject.h"
 #include "platform/linux/desktop/GtkSystemServices.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
+#include "platform/linux/services/GioWorkspace.h"
+#include "platform/linux/services/SoupURLLoader.h"
+#include "platform/linux/window/GdkMainScreen.h"
+#include "platform/posix/SyslogSystemLog.h"
 
 #include <gtk/gtk.h>
 
@@ -33,44 +34,65 @@ std::string executablePath(const char* argv0)
     return std::filesystem::absolute(argv0 ? argv0 : "", error).string();
 }
 
+void installServices(linux_desktop::GtkApplicationObject& application, const std::string& executable)
+{
+    static std::string identity = std::filesystem::path(executable).filename().string();
+    Services& installed = services();
+    installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
+    const std::string bundlePath = bundlePathForExecutable(executable);
+    installed.mainBundle = new DirectoryBundle(bundlePath);
+    installed.urlLoader = new linux_desktop::SoupURLLoader;
+    installed.workspace = new linux_desktop::GioWorkspace;
+    installed.notificationCenter = new LocalNotificationCenter;
+    installed.mainScreen = new linux_desktop::GdkMainScreen;
+    installed.application = &application;
+    installed.system = new linux_desktop::GtkSystemServices(
+        application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
+    installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
+    // The audio layer (PulseAudio, FFmpeg) is opened at the first recording
+    // or playback, not by the dynamic loader at launch.
+    auto* audioLayer = new linux_desktop::LazyAudioServices(
+        (std::filesystem::path(bundlePath) / "Contents/Frameworks" / linux_audio::kAudioModuleFile).string());
+    installed.audio = &audioLayer->audio();
+    installed.sound = &audioLayer->sound();
+}
+
+void launch(linux_desktop::GtkApplicationObject& application, const MainInterface& mainInterface)
+{
+    mainInterface(application);
+    ApplicationDelegate* delegate = application.delegate();
+    if (delegate)
+        delegate->awakeFromNib();
+    if (auto* window = application.mainWindow())
+        window->show();
+    if (delegate)
+        delegate->applicationDidFinishLaunching({"NSApplicationDidFinishLaunchingNotification", &application});
+}
+
 } // namespace
 
 int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
 {
+    // The window's class and the Wayland app id are the program's name: the
+    // desktop entry and the icon carry the same one. GDK makes up the class
+    // when it starts, so ours comes after.
+    g_set_prgname(GG_APP_ID);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
         return 1;
     }
+    gdk_set_program_class(GG_APP_ID);
 
     // The services live until the process ends: termination leaves them to
-    // the system, as it leaves the delegate.
+    // the system, as it leaves the delegate. A later launch that hands over
+    // to a running instance never makes them.
     std::string executable = executablePath(argc > 0 ? argv[0] : nullptr);
-    static std::string identity = std::filesystem::path(executable).filename().string();
-    auto* application = new linux_desktop::GtkApplicationObject;
-    Services& installed = services();
-    installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
-    installed.mainBundle = new DirectoryBundle(bundlePathForExecutable(executable));
-    installed.urlLoader = new linux_desktop::CurlURLLoader;
-    installed.workspace = new linux_desktop::GioWorkspace;
-    installed.notificationCenter = new LocalNotificationCenter;
-    installed.mainScreen = new linux_desktop::GdkMainScreen;
-    installed.application = application;
-    installed.system = new linux_desktop::GtkSystemServices(
-        *application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
-    installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
-    linux_audio::installServices(installed);
-
-    mainInterface(*application);
-    ApplicationDelegate* delegate = application->delegate();
-    if (delegate)
-        delegate->awakeFromNib();
-    if (auto* window = application->mainWindow())
-        window->show();
-    if (delegate)
-        delegate->applicationDidFinishLaunching({"NSApplicationDidFinishLaunchingNotification", application});
-
-    gtk_main();
-    return 0;
+    linux_desktop::GtkApplicationObject* application = nullptr;
+    application = new linux_desktop::GtkApplicationObject(GG_APP_ID, [&] {
+        installServices(*application, executable);
+        launch(*application, mainInterface);
+    });
+    return application->run();
 }
 
 } // namespace platform

@@ -10,6 +10,9 @@ namespace platform::linux_desktop {
 
 namespace {
 
+// The keys of the application menu's Quit.
+const char* const kQuitAccelerators[] = {"<Control>q", nullptr};
+
 gboolean sendSelector(gpointer data)
 {
     static_cast<Selector*>(data)->send();
@@ -20,9 +23,28 @@ void deleteSelector(gpointer data) { delete static_cast<Selector*>(data); }
 
 } // namespace
 
+GtkApplicationObject::GtkApplicationObject(const char* applicationId, std::function<void()> launch)
+    : m_gtkApplication(gtk_application_new(applicationId, G_APPLICATION_DEFAULT_FLAGS))
+    , m_launch(std::move(launch))
+{
+    g_signal_connect(m_gtkApplication, "startup", G_CALLBACK(onStartup), this);
+    g_signal_connect(m_gtkApplication, "activate", G_CALLBACK(onActivate), this);
+}
+
+GtkApplicationObject::~GtkApplicationObject()
+{
+    g_signal_handlers_disconnect_by_data(m_gtkApplication, this);
+    m_mainWindow.reset();
+    g_object_unref(m_gtkApplication);
+}
+
+int GtkApplicationObject::run() { return g_application_run(G_APPLICATION(m_gtkApplication), 0, nullptr); }
+
 void GtkApplicationObject::terminate(const void*)
 {
-    // The web engine's helper processes end with their socket.
+    prepareForTermination();
+    // The web engine's helper processes end with their socket, and the
+    // session bus frees the application's name with the process.
     std::fflush(nullptr);
     std::exit(0);
 }
@@ -37,6 +59,8 @@ Window& GtkApplicationObject::makeMainWindow(Rect frame)
 {
     m_mainWindow = std::make_unique<GtkMainWindow>(frame);
     m_mainWindow->setCloseHandler([this] { lastWindowClosed(); });
+    // The application's keys (Quit) work in its windows only.
+    gtk_application_add_window(m_gtkApplication, m_mainWindow->gtkWindow());
     return *m_mainWindow;
 }
 
@@ -44,6 +68,37 @@ void GtkApplicationObject::lastWindowClosed()
 {
     if (m_delegate && m_delegate->applicationShouldTerminateAfterLastWindowClosed(*this))
         terminate(this);
+}
+
+void GtkApplicationObject::onStartup(GApplication*, gpointer data)
+{
+    auto* self = static_cast<GtkApplicationObject*>(data);
+    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+    g_signal_connect(quit, "activate", G_CALLBACK(onQuit), self);
+    g_action_map_add_action(G_ACTION_MAP(self->m_gtkApplication), G_ACTION(quit));
+    g_object_unref(quit);
+    gtk_application_set_accels_for_action(self->m_gtkApplication, "app.quit", kQuitAccelerators);
+}
+
+void GtkApplicationObject::onActivate(GApplication*, gpointer data)
+{
+    auto* self = static_cast<GtkApplicationObject*>(data);
+    if (self->m_launched) {
+        // A later launch of the application, forwarded here.
+        if (self->m_mainWindow)
+            gtk_window_present(self->m_mainWindow->gtkWindow());
+        return;
+    }
+    self->m_launched = true;
+    // The application ends by terminate: only, never because it has no
+    // window left (the delegate may keep it running with none).
+    g_application_hold(G_APPLICATION(self->m_gtkApplication));
+    self->m_launch();
+}
+
+void GtkApplicationObject::onQuit(GSimpleAction*, GVariant*, gpointer data)
+{
+    static_cast<GtkApplicationObject*>(data)->terminate(nullptr);
 }
 
 } // namespace platform::linux_desktop

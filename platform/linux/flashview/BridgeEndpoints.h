@@ -10,8 +10,6 @@ namespace platform::linux_desktop::bridge_endpoint {
 
 // GET: the view's configuration for the player, as JSON.
 inline constexpr std::string_view kConfig = "config";
-// GET: the movie's bytes.
-inline constexpr std::string_view kMovie = "movie";
 // POST: the player has the movie; the reply carries the variables set before.
 inline constexpr std::string_view kReady = "ready";
 // POST: a line for the system log.
@@ -23,6 +21,6 @@ inline constexpr std::string_view kFSCommand = "fscommand";
 // POST: the movie asks for a URL to be opened.
 inline constexpr std::string_view kNavigate = "navigate";
 
-inline constexpr std::array kAll = {kConfig, kMovie, kReady, kLog, kCall, kFSCommand, kNavigate};
+inline constexpr std::array kAll = {kConfig, kReady, kLog, kCall, kFSCommand, kNavigate};
 
 } // namespace platform::linux_desktop::bridge_endpoint

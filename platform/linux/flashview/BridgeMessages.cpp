@@ -1,119 +1,83 @@
 #include "platform/linux/flashview/BridgeMessages.h"
 
-#include <json-glib/json-glib.h>
-
-#include <memory>
+#include <nlohmann/json.hpp>
 
 namespace platform::linux_desktop {
 
 namespace {
 
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GFree {
-    void operator()(gchar* text) const { g_free(text); }
-};
+using Json = nlohmann::json;
 
-std::string nodeText(JsonNode* node)
+// Text that is not UTF-8 (a delegate's byte string) still goes out, with
+// the bad bytes replaced, rather than failing the whole reply.
+std::string jsonText(const Json& json)
 {
-    std::unique_ptr<gchar, GFree> text(json_to_string(node, FALSE));
-    return text ? std::string(text.get()) : std::string();
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Value valueOfNode(JsonNode* node)
+// Strings are taken with their length: a name or an argument holding a NUL
+// ("doExit\u0000junk") reaches the delegate whole, never cut at the NUL.
+Value valueOfJson(const Json& json)
 {
-    switch (JSON_NODE_TYPE(node)) {
-    case JSON_NODE_NULL:
+    switch (json.type()) {
+    case Json::value_t::null:
         return Value::Null {};
-    case JSON_NODE_VALUE: {
-        GType type = json_node_get_value_type(node);
-        if (type == G_TYPE_STRING)
-            return std::string(json_node_get_string(node));
-        if (type == G_TYPE_BOOLEAN)
-            return bool(json_node_get_boolean(node));
-        if (type == G_TYPE_INT64)
-            return double(json_node_get_int(node));
-        return json_node_get_double(node);
-    }
+    case Json::value_t::string:
+        return json.get<std::string>();
+    case Json::value_t::boolean:
+        return json.get<bool>();
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return json.get<double>();
     default:
-        return nodeText(node);
+        return jsonText(json);
     }
 }
 
-void addValue(JsonBuilder* builder, const Value& value)
+Json jsonOfValue(const Value& value)
 {
     if (value.isString())
-        json_builder_add_string_value(builder, value.string().c_str());
-    else if (value.isNumber())
-        json_builder_add_double_value(builder, value.number());
-    else if (value.isBool())
-        json_builder_add_boolean_value(builder, value.boolean());
-    else
-        json_builder_add_null_value(builder);
-}
-
-std::string built(JsonBuilder* builder)
-{
-    JsonNode* root = json_builder_get_root(builder);
-    std::string text = nodeText(root);
-    json_node_unref(root);
-    return text;
+        return value.string();
+    if (value.isNumber())
+        return value.number();
+    if (value.isBool())
+        return value.boolean();
+    return nullptr;
 }
 
 } // namespace
 
 std::optional<BridgeCall> parseBridgeCall(std::string_view json)
 {
-    std::unique_ptr<JsonParser, GObjectUnref> parser(json_parser_new());
-    if (!json_parser_load_from_data(parser.get(), json.data(), gssize(json.size()), nullptr))
+    Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object())
         return std::nullopt;
-    JsonNode* root = json_parser_get_root(parser.get());
-    if (!root || !JSON_NODE_HOLDS_OBJECT(root))
-        return std::nullopt;
-    JsonObject* object = json_node_get_object(root);
-    JsonNode* name = json_object_get_member(object, "name");
-    if (!name || !JSON_NODE_HOLDS_VALUE(name) || json_node_get_value_type(name) != G_TYPE_STRING)
+    auto name = root.find("name");
+    if (name == root.end() || !name->is_string())
         return std::nullopt;
     BridgeCall call;
-    call.name = json_node_get_string(name);
-    JsonNode* arguments = json_object_get_member(object, "arguments");
-    if (arguments && JSON_NODE_HOLDS_ARRAY(arguments)) {
-        JsonArray* array = json_node_get_array(arguments);
-        for (guint i = 0; i < json_array_get_length(array); ++i)
-            call.arguments.push_back(valueOfNode(json_array_get_element(array, i)));
-    }
+    call.name = name->get<std::string>();
+    auto arguments = root.find("arguments");
+    if (arguments != root.end() && arguments->is_array())
+        for (const Json& argument : *arguments)
+            call.arguments.push_back(valueOfJson(argument));
     return call;
 }
 
 std::string bridgeReply(const Value& result, const VariableAssignments& variables)
 {
-    std::unique_ptr<JsonBuilder, GObjectUnref> builder(json_builder_new());
-    json_builder_begin_object(builder.get());
-    json_builder_set_member_name(builder.get(), "result");
-    addValue(builder.get(), result);
-    json_builder_set_member_name(builder.get(), "variables");
-    json_builder_begin_array(builder.get());
-    for (const auto& [name, value] : variables) {
-        json_builder_begin_array(builder.get());
-        json_builder_add_string_value(builder.get(), name.c_str());
-        json_builder_add_string_value(builder.get(), value.c_str());
-        json_builder_end_array(builder.get());
-    }
-    json_builder_end_array(builder.get());
-    json_builder_end_object(builder.get());
-    return built(builder.get());
+    // Built by hand in this order so that the page (and a reader of a
+    // log) sees the result first.
+    Json list = Json::array();
+    for (const auto& [name, value] : variables)
+        list.push_back(Json::array({name, value}));
+    return "{\"result\":" + jsonText(jsonOfValue(result)) + ",\"variables\":" + jsonText(list) + "}";
 }
 
 std::string jsonStringLiteral(std::string_view text)
 {
-    std::unique_ptr<JsonBuilder, GObjectUnref> builder(json_builder_new());
-    json_builder_begin_array(builder.get());
-    std::string copy(text);
-    json_builder_add_string_value(builder.get(), copy.c_str());
-    json_builder_end_array(builder.get());
-    std::string array = built(builder.get());
-    return array.substr(1, array.size() - 2);
+    return jsonText(Json(std::string(text)));
 }
 
 } // namespace platform::linux_desktop

@@ -71,6 +71,14 @@ FlashSchemeRequest classifyFlashSchemeURL(std::string_view uri)
 
 std::optional<std::string> flashSchemeURLForFileURL(std::string_view fileURL)
 {
+    auto url = flashSchemeURLForFile(fileURL);
+    if (url && url->back() != '/')
+        url->push_back('/');
+    return url;
+}
+
+std::optional<std::string> flashSchemeURLForFile(std::string_view fileURL)
+{
     constexpr std::string_view filePrefix = "file://";
     if (fileURL.size() < filePrefix.size())
         return std::nullopt;
@@ -84,10 +92,7 @@ std::optional<std::string> flashSchemeURLForFileURL(std::string_view fileURL)
     if (path.empty() || path[0] != '/')
         return std::nullopt;
     path = path.substr(0, path.find_first_of("?#"));
-    std::string url = std::string(kFlashSchemeOrigin) + std::string(path);
-    if (url.back() != '/')
-        url.push_back('/');
-    return url;
+    return std::string(kFlashSchemeOrigin) + std::string(path);
 }
 
 std::string lastPathComponent(std::string_view url)

@@ -37,6 +37,10 @@ FlashSchemeRequest classifyFlashSchemeURL(std::string_view uri);
 // for a URL that is not a file URL.
 std::optional<std::string> flashSchemeURLForFileURL(std::string_view fileURL);
 
+// The scheme URL of the file that a file URL names (no query or fragment);
+// none for a URL that is not a file URL.
+std::optional<std::string> flashSchemeURLForFile(std::string_view fileURL);
+
 // The file name of the last path component of a URL ("Main.swf").
 std::string lastPathComponent(std::string_view url);
 

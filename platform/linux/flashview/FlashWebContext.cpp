@@ -1,7 +1,10 @@
 #include "platform/linux/flashview/FlashWebContext.h"
 
 #include "platform/linux/flashview/FlashSchemeURL.h"
+#include "platform/linux/flashview/PlayerLocale.h"
 #include "platform/linux/flashview/RuffleFlashView.h"
+
+#include <string>
 
 namespace platform::linux_desktop {
 
@@ -29,9 +32,12 @@ WebKitWebContext* flashWebContext()
     static WebKitWebContext* context = [] {
         WebKitWebContext* made = webkit_web_context_new_ephemeral();
         webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-        // Ruffle reads navigator.language; under LANG=C WebKit reports "c",
-        // which is no language tag, and the player never starts.
-        const gchar* languages[] = {"en-US", nullptr};
+        // Ruffle takes its language (its messages, the movie's
+        // System.capabilities.language) from navigator.language. WebKit's own
+        // answer under LANG=C is "c", which is no language tag, and the
+        // player never starts: the tag is always made here.
+        const std::string locale = playerLocaleFromEnvironment();
+        const gchar* languages[] = {locale.c_str(), nullptr};
         webkit_web_context_set_preferred_languages(made, languages);
         webkit_web_context_register_uri_scheme(made, kFlashScheme, answerSchemeRequest, nullptr, nullptr);
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(made);

@@ -6,9 +6,10 @@
 #include "platform/linux/flashview/BufferedPluginStream.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
-#include "platform/linux/window/GtkContentView.h"
+#include "platform/linux/flashview/HostMovieAction.h"
 #include "platform/linux/flashview/SchemeResponse.h"
 #include "platform/linux/flashview/SwfActionInjector.h"
+#include "platform/linux/window/GtkContentView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,8 @@ constexpr const char* kPageURL = "flashplayer://bundle/_player/player.html";
 // Targets of a navigation as the delegate sees them.
 constexpr std::int32_t kTargetThisView = 0;
 constexpr std::int32_t kTargetNewWindow = 1;
+// Variables the movie reads straight after the call that sets them.
+constexpr std::string_view kLiveVariables[] = {kFlashLipSyncVariable};
 
 bool environmentFlag(const char* name)
 {
@@ -49,6 +52,8 @@ std::optional<std::filesystem::path> fileInside(const std::string& folder, const
             return std::nullopt;
     return std::filesystem::path(folder) / relative;
 }
+
+void logMissingPlayerFile(const std::string& path) { systemLog("Flash player file missing: " + path); }
 
 } // namespace
 
@@ -106,15 +111,24 @@ void RuffleFlashView::setBackgroundColor(Color color)
 void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL)
 {
     // Ruffle has no SetVariable of its own: the movie gets one (AS2 only).
-    m_movie = withSetVariableCallback(movie).value_or(movie);
-    m_movieName = lastPathComponent(movieURL.absoluteString());
+    m_preparedMovie = std::async(std::launch::async, [movie] {
+        return withSetVariableCallback(movie, kLiveVariables).value_or(movie);
+    });
     auto base = flashSchemeURLForFileURL(baseURL.absoluteString());
     if (!base)
         base = flashSchemeURLForFileURL(movieURL.absoluteString());
     m_baseURL = base.value_or(std::string(kFlashSchemeOrigin) + "/");
+    // The player names the movie (_url) by the URL it loads it from: the
+    // scheme form of the movie's own file, so that URLs the movie builds
+    // from it resolve where the movie lies.
+    m_movieURL = flashSchemeURLForFile(movieURL.absoluteString()).value_or(m_baseURL + lastPathComponent(movieURL.absoluteString()));
+    auto movieRequest = URL::URLWithString(requestURLForPageURL(m_movieURL));
+    m_moviePath = movieRequest ? movieRequest->path() : std::nullopt;
     m_pageReady = false;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(m_pluginPath) / "player.html"))
-        systemLog("Flash player not found in " + m_pluginPath);
+    m_movieServed = false;
+    const std::filesystem::path page = std::filesystem::path(m_pluginPath) / "player.html";
+    if (!std::filesystem::is_regular_file(page))
+        logMissingPlayerFile(page.string());
     webkit_web_view_load_uri(m_webView, kPageURL);
 }
 
@@ -161,6 +175,8 @@ void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const st
     gchar* contents = nullptr;
     gsize length = 0;
     if (!file || !g_file_get_contents(file->c_str(), &contents, &length, nullptr)) {
+        // Without its files the player shows nothing at all: the log says why.
+        logMissingPlayerFile(file ? file->string() : path);
         respondNotFound(request);
         return;
     }
@@ -171,20 +187,36 @@ void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const st
 
 std::string RuffleFlashView::configJSON() const
 {
-    return "{\"movieName\":" + jsonStringLiteral(m_movieName) + ",\"base\":" + jsonStringLiteral(m_baseURL)
+    std::string live;
+    for (std::string_view name : kLiveVariables)
+        live += (live.empty() ? "" : ",") + jsonStringLiteral(name);
+    return "{\"movieURL\":" + jsonStringLiteral(m_movieURL) + ",\"base\":" + jsonStringLiteral(m_baseURL)
+        + ",\"liveVariables\":[" + live + "],\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
         + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + "}";
 }
 
+// Compared as paths: the web engine may write the URL's escapes otherwise.
+bool RuffleFlashView::isMainMovie(const std::string& requestURL) const
+{
+    auto url = URL::URLWithString(requestURL);
+    return m_moviePath && url && url->isFileURL() && url->path() == m_moviePath;
+}
+
+const Bytes& RuffleFlashView::preparedMovie()
+{
+    if (m_preparedMovie.valid())
+        m_movie = m_preparedMovie.get();
+    return m_movie;
+}
+
 void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint)
 {
     if (endpoint == bridge_endpoint::kConfig) {
+        // A page starting afresh: its player loads the main movie again.
+        m_movieServed = false;
         respondWithText(request, configJSON(), "application/json");
-        return;
-    }
-    if (endpoint == bridge_endpoint::kMovie) {
-        respondWithBytes(request, m_movie, "application/x-shockwave-flash");
         return;
     }
     if (endpoint == bridge_endpoint::kReady) {
@@ -234,6 +266,13 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
 
 void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::string& requestURL)
 {
+    // The player's load of the main movie; later loads of the same URL are
+    // the movie's own and go to the delegate like any other.
+    if (!m_movieServed && isMainMovie(requestURL)) {
+        m_movieServed = true;
+        respondWithBytes(request, preparedMovie(), "application/x-shockwave-flash");
+        return;
+    }
     auto url = URL::URLWithString(requestURL);
     if (!url || !m_delegate) {
         respondNotFound(request);

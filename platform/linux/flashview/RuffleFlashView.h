@@ -23,6 +23,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <future>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,8 @@ private:
     void answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint);
     void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
     std::string configJSON() const;
+    const Bytes& preparedMovie();
+    bool isMainMovie(const std::string& requestURL) const;
     // Asks the delegate about a navigation of the page; policy 1 opens the
     // URL in the user's browser, any other leaves it.
     void askNavigation(const std::string& pageURL, std::int32_t target);
@@ -82,8 +85,14 @@ private:
     BOOL m_enabledSecurity = YES;
     BOOL m_sendRightClick = NO;
 
+    // The main movie with the host's first-frame action, made on a worker
+    // thread while the web process starts; served when the player of a page
+    // asks for the movie's own URL the first time.
+    std::future<Bytes> m_preparedMovie;
     Bytes m_movie;
-    std::string m_movieName;
+    bool m_movieServed = false;
+    std::string m_movieURL;
+    std::optional<std::string> m_moviePath;
     std::string m_baseURL;
     bool m_pageReady = false;
     // Variables set while the page waits for a bridge reply go out with the

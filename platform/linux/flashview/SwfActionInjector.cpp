@@ -3,9 +3,9 @@
 #include "swfgen/Actions.h"
 #include "swfgen/Tags.h"
 
-#include <zlib.h>
+#include "platform/linux/flashview/HostMovieAction.h"
 
-#include <cstring>
+#include <zlib.h>
 
 namespace platform::linux_desktop {
 
@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 8; // signature, version, file length
 
-using swfgen::Op;
 using swfgen::TagCode;
 
 // Tags that describe the file rather than its first frame; the action goes
@@ -35,39 +34,10 @@ bool isFileLevelTag(std::uint16_t code)
     }
 }
 
-// The AVM1 code of
-//   flash.external.ExternalInterface.addCallback("SetVariable", null,
-//       function (name, value) { _level0[name] = value.substr(1); });
-// The host sends each value behind one character: the player hands an
-// empty string over as null, and a value that is never empty arrives as it
-// is. The function keeps its parameters in registers so that no variable
-// name the host passes can collide with them.
-swfgen::Actions setVariableAction()
-{
-    swfgen::Actions setter;
-    setter.push({"_level0"}).op(Op::GetVariable);
-    setter.push({swfgen::Register {1}}); // the name
-    // value.substr(1): the start, one argument, the value, the method.
-    setter.push({1, 1, swfgen::Register {2}, "substr"}).op(Op::CallMethod);
-    setter.op(Op::SetMember);
-
-    swfgen::Actions code;
-    code.defineFunction2InRegisters("", {"name", "value"}, setter); // anonymous: left on the stack
-    code.push({swfgen::Null {}});
-    code.push({kSetVariableCallbackName});
-    code.push({3}); // arguments
-    code.push({"flash"}).op(Op::GetVariable);
-    code.push({"external"}).op(Op::GetMember);
-    code.push({"ExternalInterface"}).op(Op::GetMember);
-    code.push({"addCallback"}).op(Op::CallMethod);
-    code.op(Op::Pop);
-    return code;
-}
-
-Bytes doActionTag(const swfgen::Actions& code)
+Bytes doActionTag(const Bytes& code)
 {
     swfgen::ByteWriter tag;
-    swfgen::writeTag(tag, swfgen::doActionTag(code.bytes()));
+    swfgen::writeTag(tag, swfgen::doActionTag(code));
     return tag.bytes();
 }
 
@@ -96,7 +66,9 @@ std::optional<Bytes> deflated(std::span<const std::uint8_t> plain)
 {
     uLongf size = compressBound(uLong(plain.size()));
     Bytes out(size);
-    if (compress2(out.data(), &size, plain.data(), uLong(plain.size()), Z_BEST_COMPRESSION) != Z_OK)
+    // The movie goes no further than to the page on this machine: speed
+    // counts, size hardly.
+    if (compress2(out.data(), &size, plain.data(), uLong(plain.size()), Z_BEST_SPEED) != Z_OK)
         return std::nullopt;
     out.resize(size);
     return out;
@@ -118,7 +90,7 @@ std::optional<std::size_t> firstTagOffset(const Bytes& body)
 
 } // namespace
 
-std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie)
+std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie, std::span<const std::string_view> liveVariables)
 {
     if (movie.size() < kHeaderSize || movie[1] != 'W' || movie[2] != 'S')
         return std::nullopt;
@@ -169,7 +141,7 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
         at += headerLength + length;
     }
 
-    Bytes tag = doActionTag(setVariableAction());
+    Bytes tag = doActionTag(hostMovieAction({liveVariables, fileLength}));
     body.insert(body.begin() + std::ptrdiff_t(at), tag.begin(), tag.end());
 
     std::uint32_t newLength = std::uint32_t(kHeaderSize + body.size());

@@ -54,7 +54,7 @@ e2e_expect_main_movie() {
 e2e_expect_streamed() {
     local path=$1 name=$2 resources
     shift 2
-    resources=$(dirname "$e2e_app")/../Resources
+    resources=${e2e_resources:-$(dirname "$e2e_app")/../Resources}
     if [[ -n $(find "$resources" -ipath "*/$path" 2>/dev/null) ]]; then
         e2e_detail="the bundle holds $path as a plain file"
         return 1

@@ -8,6 +8,9 @@
 //   loads of other schemes  → _stream?<url>
 //   SetVariable             → the callback that the native side's
 //                             first-frame action registered in the movie
+//   live variables          → kept here; the movie's getter of each asks
+//                             hostVariable (an ExternalInterface call that
+//                             the page answers itself) at every read
 "use strict";
 
 (() => {
@@ -85,12 +88,32 @@
         }
     }
 
+    // Live variables: the host's latest value of each that the movie has
+    // not read yet. Stored at once, even inside a call of the movie's, so
+    // that the movie's next read has it.
+    let liveNames = new Set();
+    const liveValues = new Map();
+
+    function hostVariable(name, take) {
+        name = String(name);
+        const value = liveValues.get(name);
+        liveValues.delete(name);
+        // Behind one character, as SetVariable takes it: an empty string
+        // would reach the movie as null.
+        return take && value !== undefined ? "=" + value : null;
+    }
+
     function setVariables(list) {
         if (!Array.isArray(list) || list.length === 0)
             return;
-        waitingVariables.push(...list);
+        for (const [name, value] of list) {
+            if (liveNames.has(name))
+                liveValues.set(name, value);
+            else
+                waitingVariables.push([name, value]);
+        }
         flushTries = 0;
-        if (flushTimer === null)
+        if (flushTimer === null && waitingVariables.length > 0)
             flushTimer = setTimeout(flushVariables, 0);
     }
 
@@ -109,7 +132,12 @@
     //   new Function(`return (${name})(...arguments);`)
     // which would run the movie's function name as script. Here that one
     // shape becomes a call of the native side with the name as it is, so
-    // every name reaches the delegate and none is evaluated.
+    // every name reaches the delegate and none is evaluated. (The shape is
+    // Ruffle 0.6.0's; a test of the Flash view fails if an upgrade changes
+    // it.) The first-frame action's calls of hostVariable come by the name
+    // that the config gives, which is also an expression of this page
+    // naming the function.
+    let hostVariableName = null;
     const NativeFunction = window.Function;
     const externalCall = /^return \(([\s\S]*)\)\(\.\.\.arguments\);$/;
     function BridgedFunction(...parts) {
@@ -117,6 +145,8 @@
             const match = externalCall.exec(parts[0]);
             if (match) {
                 const name = match[1];
+                if (name === hostVariableName)
+                    return hostVariable;
                 return function (...args) { return callFunction(name, args); };
             }
         }
@@ -156,8 +186,9 @@
 
     async function start(stage) {
         const config = await (await nativeFetch(bridgeURL("config"))).json();
-        const movie = await (await nativeFetch(bridgeURL("movie"))).arrayBuffer();
         movieBase = config.base;
+        liveNames = new Set(config.liveVariables);
+        hostVariableName = config.hostVariableFunction;
         document.body.style.background = config.backgroundColor;
 
         window.RufflePlayer = window.RufflePlayer || {};
@@ -183,7 +214,9 @@
             return true;
         });
         try {
-            await player.ruffle().load({data: movie, swfFileName: config.movieName, base: config.base});
+            // By its URL, so that the player names the movie (_url) by the
+            // movie's own place.
+            await player.ruffle().load({url: config.movieURL, base: config.base});
         } catch (error) {
             log("the movie did not load: " + error);
         }
@@ -192,5 +225,5 @@
             setVariables(reply.variables);
     }
 
-    window.glyphGroveHost = {start, setVariables};
+    window.glyphGroveHost = {start, setVariables, hostVariable};
 })();

@@ -110,6 +110,16 @@ void writeToneWav(const std::string& path, double seconds, double frequency, int
     }
 }
 
+bool writeToneM4a(const std::string& path, double seconds, double frequency, int rate, int channels)
+{
+    const std::string command = "ffmpeg -v error -y -f lavfi -i 'sine=frequency=" + std::to_string(frequency)
+        + ":sample_rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds) + "' -ac "
+        + std::to_string(channels) + " -c:a aac -aac_coder fast -b:a 128k -f ipod"
+        + " -movflags +empty_moov+default_base_moof -frag_duration 1000000 " + quoted(path)
+        + " </dev/null >/dev/null 2>&1 && echo ok";
+    return run(command) == "ok\n";
+}
+
 std::vector<float> decodeStereo(const std::string& path)
 {
     std::string bytes = run("ffmpeg -v error -i " + quoted(path) + " -f f32le -ac 2 -ar 44100 - 2>/dev/null");

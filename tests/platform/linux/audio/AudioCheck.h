@@ -22,6 +22,11 @@ FileFacts probe(const std::string& path);
 // Writes a 16-bit PCM WAV file of a sine on every channel.
 void writeToneWav(const std::string& path, double seconds, double frequency, int rate, int channels);
 
+// Writes AAC-LC in an MPEG-4 audio file (brand M4A, fragmented as the
+// recordings are) of a sine on every channel, made by ffmpeg. False when
+// ffmpeg failed.
+bool writeToneM4a(const std::string& path, double seconds, double frequency, int rate, int channels);
+
 // The file decoded to interleaved stereo at 44,100 Hz; empty when unreadable.
 std::vector<float> decodeStereo(const std::string& path);
 

@@ -6,10 +6,12 @@
 
 #include "platform/AudioToolbox.h"
 #include "platform/Services.h"
+#include "platform/linux/audio/AacExtAudioFile.h"
 #include "platform/linux/audio/PulseAudioSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -125,12 +127,19 @@ TEST_P(ClientFormats, BecomeAacStereoAt44kHzWithTheToneOnBothChannels)
     constexpr UInt32 kBlock = 512;
     PlanarBlock block(c.channels, kBlock);
     const std::uint64_t total = std::uint64_t(2.0 * c.rate);
+    // A device hands over audio no faster than real time, so the writer
+    // keeps up; this producer is far faster, so it waits for room in the
+    // ring (by the writer's progress, not by the clock: a loaded machine
+    // may stall the writer for longer than the ring's two seconds).
+    const linux_audio::AacFileWriter& writer = static_cast<linux_audio::AacExtAudioFile*>(file)->writer();
     for (std::uint64_t written = 0; written < total; written += kBlock) {
         block.fillTone(c.amplitudes, c.rate, 1000, written);
-        ASSERT_EQ(ExtAudioFileWriteAsync(file, kBlock, block.list()), 0);
-        // The ring holds two seconds; pace the producer a little as a device would.
-        if (written % (kBlock * 16) == 0)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (writer.queuedFrames() + kBlock > writer.queueCapacity()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the writer stopped taking audio";
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(ExtAudioFileWriteAsync(file, kBlock, block.list()), 0);
     }
     const double seconds = double((total + kBlock - 1) / kBlock * kBlock) / c.rate;
     ASSERT_EQ(ExtAudioFileDispose(file), 0);

@@ -31,8 +31,8 @@ protected:
     }
     std::string tone(double seconds, double frequency)
     {
-        std::string path = directory + "/tone-" + std::to_string(int(frequency)) + ".wav";
-        audio_check::writeToneWav(path, seconds, frequency, 44100, 2);
+        std::string path = directory + "/tone-" + std::to_string(int(frequency));
+        EXPECT_TRUE(audio_check::writeToneM4a(path, seconds, frequency, 44100, 2));
         return path;
     }
     std::string directory;

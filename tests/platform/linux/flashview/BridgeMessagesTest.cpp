@@ -27,6 +27,40 @@ TEST(BridgeMessages, NamesAreTakenAsTheyAre)
     }
 }
 
+TEST(BridgeMessages, StringsKeepEveryCharacterUpToTheirLength)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* json;
+        std::string name;
+        std::string argument;
+    };
+    const Case cases[] = {
+        {R"({"name":"doExit\u0000junk","arguments":["a\u0000b"]})", "doExit\0junk"s, "a\0b"s},
+        {R"({"name":"\u0000","arguments":["\u0000"]})", "\0"s, "\0"s},
+        {R"({"name":"doExit\u0000","arguments":["x\u0000"]})", "doExit\0"s, "x\0"s},
+        {R"({"name":"\ud83d\ude80","arguments":["\u00e9"]})", "\xF0\x9F\x9A\x80"s, "\xC3\xA9"s},
+    };
+    for (const Case& c : cases) {
+        auto call = parseBridgeCall(c.json);
+        ASSERT_TRUE(call) << c.json;
+        EXPECT_EQ(call->name, c.name) << c.json;
+        ASSERT_EQ(call->arguments.size(), 1u) << c.json;
+        EXPECT_EQ(call->arguments[0], Value(c.argument)) << c.json;
+    }
+}
+
+TEST(BridgeMessages, RepliesAndLiteralsKeepNulsToo)
+{
+    using namespace std::string_literals;
+    EXPECT_EQ(bridgeReply(Value("a\0b"s), {{"v\0w"s, "x\0"s}}),
+        R"({"result":"a\u0000b","variables":[["v\u0000w","x\u0000"]]})");
+    EXPECT_EQ(jsonStringLiteral("doExit\0junk"s), R"("doExit\u0000junk")");
+    auto call = parseBridgeCall("{\"name\":" + jsonStringLiteral("\0a\0"s) + "}");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->name, "\0a\0"s);
+}
+
 TEST(BridgeMessages, RejectsMessagesWithoutAStringName)
 {
     for (const char* json : {"", "not json", "[]", "{}", R"({"name":3})", R"({"name":null})", R"({"name":["x"]})"})

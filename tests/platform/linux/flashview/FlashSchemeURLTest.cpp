@@ -70,6 +70,29 @@ TEST(FlashSchemeURL, AFolderMapsToTheSchemeAndAMovieInItBack)
         EXPECT_FALSE(flashSchemeURLForFileURL(notFile)) << notFile;
 }
 
+TEST(FlashSchemeURL, AFilesSchemeURLMapsBackToItsFileURL)
+{
+    struct Case {
+        const char* fileURL;
+        const char* schemeURL;
+        const char* backAgain;
+    };
+    const Case cases[] = {
+        {"file:///srv/Rhyme%20Rockets.app/Contents/Resources/GlyphGrove.swf",
+            "flashplayer://bundle/srv/Rhyme%20Rockets.app/Contents/Resources/GlyphGrove.swf",
+            "file:///srv/Rhyme%20Rockets.app/Contents/Resources/GlyphGrove.swf"},
+        {"file://localhost/srv/Main.swf?x=1#f", "flashplayer://bundle/srv/Main.swf", "file:///srv/Main.swf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileURL);
+        auto url = flashSchemeURLForFile(c.fileURL);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(*url, c.schemeURL);
+        EXPECT_EQ(requestURLForPageURL(*url), c.backAgain);
+    }
+    EXPECT_FALSE(flashSchemeURLForFile("http://example.com/Main.swf"));
+}
+
 TEST(FlashSchemeURL, PageURLsOfOtherSchemesStayAsTheyAre)
 {
     EXPECT_EQ(requestURLForPageURL("https://example.com/a?b"), "https://example.com/a?b");

@@ -5,8 +5,11 @@
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
-#include "platform/linux/window/GtkMainWindow.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
+#include "platform/linux/services/SoupURLLoader.h"
+#include "platform/linux/window/GtkMainWindow.h"
+#include "tests/platform/linux/services/LoopbackServer.h"
+#include "tests/platform/linux/services/MainLoopGaps.h"
 
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"
@@ -17,7 +20,9 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -34,9 +39,9 @@ namespace {
 
 constexpr const char* kChildPath = "data/wrapper/swf/Child.swf";
 
-swfgen::Bytes movieWithScript(const std::function<void(swfgen::Actions&)>& script)
+swfgen::Bytes movieWithScript(const std::function<void(swfgen::Actions&)>& script, std::uint8_t version = 8)
 {
-    swfgen::Movie movie({8, 320, 240, 30, swfgen::rgb(0x3366cc)});
+    swfgen::Movie movie({version, 320, 240, 30, swfgen::rgb(0x3366cc)});
     swfgen::Actions actions;
     script(actions);
     movie.add(swfgen::doActionTag(actions.bytes()));
@@ -44,11 +49,17 @@ swfgen::Bytes movieWithScript(const std::function<void(swfgen::Actions&)>& scrip
     return movie.bytes(swfgen::Compression::Zlib);
 }
 
-Expr externalCall(const std::string& name, std::vector<Expr> args)
+Expr externalCall(Expr name, std::vector<Expr> args)
 {
-    args.insert(args.begin(), lit(name));
+    args.insert(args.begin(), std::move(name));
     return callMethod(path("flash.external.ExternalInterface"), "call", args);
 }
+
+Expr externalCall(const std::string& name, std::vector<Expr> args) { return externalCall(lit(name), std::move(args)); }
+
+// An FS command "report" with TEXT: the one way out of a movie of any
+// version (ExternalInterface is there for version 8 and later only).
+void report(swfgen::Actions& a, const std::string& label, Expr value) { fsCommand(a, lit("report"), concat({lit(label + "="), std::move(value)})); }
 
 // The main movie: a function call whose result it sends back, an FS
 // command, a movie loaded by a relative URL, a navigation, and a watch for
@@ -132,9 +143,17 @@ public:
     }
     Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command, const std::vector<Value>& arguments) override
     {
-        commands.push_back(command + (arguments.empty() ? "" : " " + arguments[0].description()));
+        std::string argument = arguments.empty() ? "" : arguments[0].description();
+        if (command == "report") {
+            reports.push_back(argument);
+            return Value();
+        }
+        commands.push_back(command + (arguments.empty() ? "" : " " + argument));
         // Set during the command, as the lip-sync reader does.
-        view.setVariableToValue("probeVar", "from the host");
+        if (command == "LIPSYNC")
+            view.setVariableToValue(std::string(kFlashLipSyncVariable), argument);
+        else
+            view.setVariableToValue("probeVar", "from the host");
         return Value();
     }
     std::int32_t netscapeViewShouldLoadRequestOnTarget(ESFlashView&, const URLRequest& request, std::int32_t target) override
@@ -142,10 +161,14 @@ public:
         navigations.push_back(request.URL.absoluteString() + " " + std::to_string(target));
         return policy;
     }
-    void netscapeViewLoadStream(ESFlashView&, PluginStream& stream) override
+    void netscapeViewLoadStream(ESFlashView& view, PluginStream& stream) override
     {
         const std::string& url = stream.requestURL().absoluteString();
         streams.push_back(url);
+        if (passThrough && url.rfind("http://", 0) == 0) {
+            passThrough(view);
+            return;
+        }
         if (url.size() < std::string(kChildPath).size() || url.substr(url.size() - std::string(kChildPath).size()) != kChildPath)
             return; // not found
         swfgen::Bytes child = childMovie();
@@ -163,9 +186,12 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> commands;
+    std::vector<std::string> reports;
     std::vector<std::string> navigations;
     std::vector<std::string> streams;
     std::int32_t policy = 2;
+    // What a web load does instead of going unanswered.
+    std::function<void(ESFlashView&)> passThrough;
 };
 
 class FlashViewTest : public testing::Test {
@@ -250,6 +276,37 @@ TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
     EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "emptyVarSeen "); }, 10)) << testing::PrintToString(delegate.calls);
 }
 
+// A movie's web load fetched from a server that never answers, as the
+// delegate does it, synchronously: the window keeps answering, and the movie's
+// calls are answered while the load waits.
+TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
+{
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    content_test::LoopbackServer server;
+    linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 4});
+    bool loadEnded = false;
+    bool callAnsweredDuringTheLoad = false;
+    delegate.passThrough = [&](ESFlashView& flashView) {
+        if (loadEnded)
+            return;
+        flashView.setVariableToValue("lateVar", "set during the load");
+        EXPECT_FALSE(loader.dataWithContentsOfURL(*URL::URLWithString(server.url("/stall"))));
+        callAnsweredDuringTheLoad = delegate.has(delegate.calls, "lateVarSeen set during the load");
+        loadEnded = true;
+    };
+    std::string folder = "file:///srv/course/Contents/Resources/";
+    const auto unanswered = content_test::longestUnansweredWhile([&] {
+        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        // The first player of the run compiles its wasm: allow for a slow, loaded machine.
+        ASSERT_TRUE(runUntil([&] { return loadEnded && delegate.has(delegate.calls, "childLoaded"); }, 120))
+            << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams);
+    });
+    EXPECT_TRUE(callAnsweredDuringTheLoad) << testing::PrintToString(delegate.calls);
+    // The load waited 4 s; the player's first compile may hold the loop
+    // for a moment of its own.
+    EXPECT_LT(unanswered, std::chrono::milliseconds(1500));
+}
+
 TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)
 {
     delegate.policy = 1;
@@ -328,4 +385,138 @@ TEST_F(FlashViewTest, TheViewFollowsItsFrame)
     }, 5));
     EXPECT_EQ(view->frame(), (Rect {{0, 0}, {200, 100}}));
     EXPECT_EQ(view->bounds(), (Rect {{0, 0}, {200, 100}}));
+}
+
+// A player folder that is missing, or lacks the player's scripts, shows
+// nothing; the log names the file that is not there.
+TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
+{
+    char pattern[] = "/tmp/gg-player-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path scratch = pattern;
+    const std::filesystem::path withoutScripts = scratch / "without-scripts";
+    std::filesystem::create_directories(withoutScripts);
+    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.html", withoutScripts / "player.html");
+    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.js", withoutScripts / "player.js");
+    struct Case {
+        std::filesystem::path folder;
+        std::filesystem::path missing;
+    };
+    for (const Case& c : {Case {scratch / "absent", scratch / "absent" / "player.html"}, Case {withoutScripts, withoutScripts / "ruffle" / "ruffle.js"}}) {
+        const std::string line = "Flash player file missing: " + c.missing.string();
+        player.setFlashPluginPath(c.folder.string());
+        view.reset();
+        view = ESFlashView::initWithFrame(window->contentView().bounds());
+        view->setDelegate(&delegate);
+        window->contentView().addSubview(*view);
+        log.lines.clear();
+        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString("file:///srv/Main.swf"), *URL::URLWithString("file:///srv/"));
+        EXPECT_TRUE(runUntil([&] { return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end(); }, 20))
+            << line << " not in " << testing::PrintToString(log.lines);
+    }
+    std::filesystem::remove_all(scratch);
+}
+
+// Ruffle would make a function call of the movie into script built from its
+// name; the page keeps every name from being evaluated. Each name here would
+// run (or fail to) as script and so never reach the delegate as it is.
+TEST_F(FlashViewTest, FunctionNamesThatAreScriptReachTheDelegateWordForWord)
+{
+    const std::vector<std::string> names = {"alert(1)", "(function () { throw new Error(1); })", "doExit(); window.close",
+        "a\"b'c\\d`${x}`", "glyphGroveHost.start", ")(", "doExit"};
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        for (const std::string& name : names)
+            evaluate(a, externalCall(name, {lit("x")}));
+        // Half a surrogate pair, made at run time: the call still arrives
+        // (the player hands it over as U+FFFD).
+        evaluate(a, externalCall(concat({lit("half"), callMethod(var("String"), "fromCharCode", {lit(0xD800)})}), {lit("x")}));
+        evaluate(a, externalCall("namesDone", {}));
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "namesDone"); }, 120)) << testing::PrintToString(delegate.calls);
+
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back(name + " x");
+    expected.push_back("half\xEF\xBF\xBD x");
+    expected.push_back("namesDone");
+    EXPECT_EQ(delegate.calls, expected);
+}
+
+// A variable set during an FS command is the one the movie reads in its
+// next action and on the next frame, in movies of every AS2 version; what
+// the movie assigns itself stays until the host sets it again, and a
+// variable set at any other time arrives as well.
+class FlashViewVariables : public FlashViewTest, public testing::WithParamInterface<int> { };
+
+TEST_P(FlashViewVariables, ArriveBeforeTheCommandReturnsAndOnTheNextFrame)
+{
+    const std::string lips(kFlashLipSyncVariable);
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        fsCommand(a, lit("LIPSYNC"), lit("one"));
+        report(a, "readNow", member(var("_level0"), lips));
+        setMember(a, var("_level0"), lips, lit("mine"));
+        report(a, "own", member(var("_level0"), lips));
+        fsCommand(a, lit("LIPSYNC"), lit(""));
+        report(a, "empty", concat({lit("["), member(var("_level0"), lips), lit("]")}));
+        fsCommand(a, lit("LIPSYNC"), lit("two"));
+        setMember(a, var("_level0"), "onEnterFrame", function({}, [lips](swfgen::Actions& body) {
+            ifElse(body, logicalNot(member(var("_level0"), "nextReported")), [lips](swfgen::Actions& then) {
+                report(then, "nextFrame", member(var("_level0"), lips));
+                setMember(then, var("_level0"), "nextReported", lit(swfgen::Boolean {true}));
+            });
+            ifElse(body, logicalNot(binary(member(var("_level0"), lips), swfgen::Op::Equals2, member(var("_level0"), "lastLips"))),
+                [lips](swfgen::Actions& then) {
+                    setMember(then, var("_level0"), "lastLips", member(var("_level0"), lips));
+                    report(then, "changed", member(var("_level0"), lips));
+                });
+            ifElse(body, logicalNot(binary(member(var("_level0"), "otherVar"), swfgen::Op::Equals2, lit(swfgen::Undefined {}))),
+                [](swfgen::Actions& then) {
+                    ifElse(then, logicalNot(member(var("_level0"), "otherReported")), [](swfgen::Actions& first) {
+                        report(first, "other", member(var("_level0"), "otherVar"));
+                        setMember(first, var("_level0"), "otherReported", lit(swfgen::Boolean {true}));
+                    });
+                });
+        }));
+    }, std::uint8_t(GetParam()));
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "nextFrame=two"); }, 120))
+        << "reports: " << testing::PrintToString(delegate.reports) << " log: " << testing::PrintToString(log.lines);
+    ASSERT_GE(delegate.reports.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(delegate.reports.begin(), delegate.reports.begin() + 4),
+        (std::vector<std::string> {"readNow=one", "own=mine", "empty=[]", "nextFrame=two"}));
+
+    view->setVariableToValue(lips, "set later");
+    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "changed=set later"); }, 10)) << testing::PrintToString(delegate.reports);
+    view->setVariableToValue("otherVar", "plain");
+    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "other=plain"); }, 10)) << testing::PrintToString(delegate.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(SwfVersions, FlashViewVariables, testing::Values(6, 7, 8, 10),
+    [](const testing::TestParamInfo<int>& version) { return "Version" + std::to_string(version.param); });
+
+// The main movie knows its own place: _url is the scheme form of its file,
+// a URL built from it reaches the delegate as a file URL beside the movie,
+// and it reports its own size, not that of the file with the host's action.
+TEST_F(FlashViewTest, TheMainMovieKnowsItsPlaceAndItsSize)
+{
+    swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) {
+        evaluate(a, externalCall("where", {var("_url"), member(var("_root"), "_url"), callMethod(var("_level0"), "getBytesTotal", {}),
+                                              callMethod(var("_level0"), "getBytesLoaded", {})}));
+        setLocal(a, "url", member(var("_level0"), "_url"));
+        setLocal(a, "folder", callMethod(var("url"), "substr", {lit(0), binary(callMethod(var("url"), "lastIndexOf", {lit("/")}), swfgen::Op::Add2, lit(1))}));
+        evaluate(a, callMethod(var("_level0"), "createEmptyMovieClip", {lit("sibling"), lit(7)}));
+        evaluate(a, callMethod(member(var("_level0"), "sibling"), "loadMovie", {concat({var("folder"), lit(kChildPath)})}));
+    });
+    const std::uint32_t declared = std::uint32_t(movie[4]) | std::uint32_t(movie[5]) << 8 | std::uint32_t(movie[6]) << 16 | std::uint32_t(movie[7]) << 24;
+    std::string folder = "file:///srv/course/Contents/Resources/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "GlyphGrove.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "childLoaded"); }, 120))
+        << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams);
+    const std::string url = "flashplayer://bundle/srv/course/Contents/Resources/GlyphGrove.swf";
+    const std::string size = std::to_string(declared);
+    EXPECT_TRUE(delegate.has(delegate.calls, "where " + url + " " + url + " " + size + " " + size)) << testing::PrintToString(delegate.calls);
+    EXPECT_EQ(delegate.streams, (std::vector<std::string> {folder + kChildPath}));
 }

@@ -270,3 +270,45 @@ TEST(SwfActionInjector, RefusesWhatCannotTakeTheAction)
     for (const auto& [name, bytes] : cases)
         EXPECT_FALSE(withSetVariableCallback(bytes)) << name;
 }
+
+TEST(SwfActionInjector, TheActionNamesEachLiveVariableAndTheMoviesOwnLength)
+{
+    const std::string_view live[] = {"m_LipSync", "other"};
+    Bytes original = movie({background, shape, frame}, 'C', 6);
+    const std::uint32_t declared = std::uint32_t(original[4]) | std::uint32_t(original[5]) << 8;
+    auto injected = withSetVariableCallback(original, live);
+    ASSERT_TRUE(injected);
+    const ReadMovie read_ = read(*injected);
+    const Tag* action = firstDoAction(read_);
+    ASSERT_NE(action, nullptr);
+    const Bytes& code = action->body;
+    std::string text(code.begin(), code.end());
+    for (const char* name : {"m_LipSync", "other", "addProperty", "glyphGroveHost.hostVariable", "ASSetPropFlags", "getBytesTotal", "getBytesLoaded"})
+        EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
+    // getBytesTotal answers the length the movie declared, pushed as an integer.
+    const std::string pushedLength {char(0x07), char(declared & 0xff), char(declared >> 8), 0, 0};
+    EXPECT_NE(text.find(pushedLength), std::string::npos);
+
+    // Every function's body lies inside the tag, and the code ends with End.
+    std::size_t at = 0;
+    int functions = 0;
+    while (at < code.size() && code[at] != 0) {
+        std::uint8_t op = code[at++];
+        if (op < 0x80)
+            continue;
+        ASSERT_LE(at + 2, code.size());
+        std::size_t length = code[at] | code[at + 1] << 8;
+        at += 2;
+        ASSERT_LE(at + length, code.size());
+        if (op == 0x8E || op == 0x9B) {
+            ++functions;
+            std::size_t bodySize = code[at + length - 2] | code[at + length - 1] << 8;
+            EXPECT_LE(at + length + bodySize, code.size());
+        }
+        at += length;
+    }
+    // The outer function, the setter, per live variable its own and a
+    // getter and setter, and the two size functions.
+    EXPECT_EQ(functions, 1 + 1 + 2 * 3 + 2);
+    EXPECT_EQ(at, code.size() - 1) << "End is the last byte";
+}

@@ -1,0 +1,16 @@
+# cmake -DRESOURCES=dir -DKEEP_LIPSYNC=a.LIP|b.LIP -DKEEP_CONTAINER=TRUE|FALSE -P GlyphGrovePruneCourse.cmake
+# Removes the course files in RESOURCES that the course being built does not provide.
+cmake_policy(VERSION 3.25)
+string(REPLACE "|" ";" keep "${KEEP_LIPSYNC}")
+file(GLOB present LIST_DIRECTORIES true "${RESOURCES}/LipSync/*")
+foreach(path IN LISTS present)
+    get_filename_component(name "${path}" NAME)
+    if(NOT name IN_LIST keep)
+        message(STATUS "Removing ${path}: not part of this course")
+        file(REMOVE_RECURSE "${path}")
+    endif()
+endforeach()
+if(NOT KEEP_CONTAINER AND EXISTS "${RESOURCES}/glyphgrove.bin")
+    message(STATUS "Removing ${RESOURCES}/glyphgrove.bin: this course has no container")
+    file(REMOVE "${RESOURCES}/glyphgrove.bin")
+endif()

@@ -1,0 +1,125 @@
+// Ending the application while the child is recording: the recording's file
+// is completed before the process ends, whichever way the end comes.
+
+#include "tests/app/AppFixture.h"
+#include "tests/double/FakeAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app_test::AppFixture;
+using platform::Value;
+
+// The launched application with an audio system and a temporary directory
+// of its own.
+class RecordingApp {
+public:
+    explicit RecordingApp(std::int32_t minor)
+    {
+        const char* base = std::getenv("TMPDIR");
+        if (base)
+            m_previousTmpdir = base;
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/gg-terminate-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            m_directory = pattern + "/";
+        ::setenv("TMPDIR", m_directory.c_str(), 1);
+        app.fake.installed().audio = &audio;
+        app.launch(10, minor);
+    }
+    ~RecordingApp()
+    {
+        if (m_previousTmpdir)
+            ::setenv("TMPDIR", m_previousTmpdir->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_directory, ignored);
+    }
+    std::string recordingPath() const { return m_directory + "GRhymeRockets2014"; }
+    Value call(const std::string& name) { return app.delegate.flashViewCallFunctionWithArguments(app.flashView(), name, {}); }
+    Value fsCommand(const std::string& word) { return app.delegate.flashViewInvokeFSCommandWithArguments(app.flashView(), word, {}); }
+    // The calls logged from the termination on.
+    std::vector<std::string> callsFromTerminate() const
+    {
+        const auto& calls = app.calls();
+        const int at = app.fake.log.indexOf("application.terminate");
+        return at < 0 ? std::vector<std::string> {} : std::vector<std::string>(calls.begin() + at, calls.end());
+    }
+
+    AppFixture app;
+    test_double::FakeAudio audio {app.fake.log};
+
+private:
+    std::string m_directory;
+    std::optional<std::string> m_previousTmpdir;
+};
+
+TEST(TerminationDuringARecording, CompletesTheFileBeforeTheProcessEnds)
+{
+    struct Way {
+        const char* name;
+        std::int32_t minor;
+        std::function<void(RecordingApp&)> end;
+    };
+    const Way ways[] = {
+        {"the movie's doExit, 10.8 and later", 8,
+            [](RecordingApp& r) {
+                r.call("doExit");
+                r.app.fake.application.advanceTime(1.0);
+            }},
+        {"the movie's doExit by FS command, 10.7", 7, [](RecordingApp& r) { r.fsCommand("doExit"); }},
+        {"the last window closed", 8,
+            [](RecordingApp& r) {
+                if (r.app.delegate.applicationShouldTerminateAfterLastWindowClosed(r.app.fake.application))
+                    r.app.fake.application.terminate(&r.app.fake.application);
+            }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        RecordingApp session(way.minor);
+        ASSERT_EQ(session.call("doStartRec"), Value("return to AS"));
+        ASSERT_EQ(session.audio.deliverInput(512), 0);
+        ASSERT_EQ(session.audio.deliverInput(512), 0);
+        ASSERT_NE(session.audio.lastFile(), nullptr);
+        ASSERT_FALSE(session.audio.lastFile()->disposed);
+
+        way.end(session);
+        EXPECT_EQ(session.app.fake.application.terminateCount(), 1);
+        // Capture ends first, then the file is completed: all of it, up to the
+        // last block, is in the file before the process goes.
+        EXPECT_EQ(session.callsFromTerminate(),
+            (std::vector<std::string> {std::string("application.terminate ") + "sender",
+                "applicationWillTerminate: AudioOutputUnitStop",
+                "applicationWillTerminate: ExtAudioFileDispose " + session.recordingPath()}));
+        EXPECT_TRUE(session.audio.lastFile()->disposed);
+        EXPECT_FALSE(session.audio.lastUnit()->running);
+        EXPECT_EQ(session.audio.lastFile()->writes, (std::vector<platform::UInt32> {512, 512}));
+        // The test's process goes on where the real one would have ended.
+        session.app.delegate.StopRecording();
+    }
+}
+
+TEST(TerminationDuringARecording, WithoutARecordingNothingMoreIsDone)
+{
+    for (bool recordedBefore : {false, true}) {
+        SCOPED_TRACE(recordedBefore ? "after a finished recording" : "no recording made");
+        RecordingApp session(8);
+        if (recordedBefore) {
+            session.call("doStartRec");
+            session.audio.deliverInput(512);
+            session.call("doStopRec");
+        }
+        session.app.delegate.killApp();
+        EXPECT_EQ(session.callsFromTerminate(), std::vector<std::string> {"application.terminate sender"});
+    }
+}
+
+} // namespace

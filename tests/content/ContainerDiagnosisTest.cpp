@@ -1,0 +1,180 @@
+#include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
+#include "tests/content/ContainerFixture.h"
+#include "tests/content/RecordingStream.h"
+#include "tests/double/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using content_test::Bytes;
+using content_test::ContainerImage;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kMenuURL = "file:///course/data/wrapper/swf/Menu.swf";
+constexpr const char* kMenuKey = "DATA/WRAPPER/SWF/MENU.SWF";
+constexpr content_test::Key16 kOtherKey {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+
+class ContainerDiagnosisTest : public ::testing::Test {
+protected:
+    // Launches the container step with the test key material and returns
+    // what it logged.
+    Lines open()
+    {
+        delegate = std::make_unique<GlyphGrove_Tuneup_SoundsAppDelegate>();
+        std::memcpy(delegate->key1, content_test::kTestKey.bytes, 16);
+        std::memcpy(delegate->iv1, content_test::kTestIV.bytes, 16);
+        platform.systemLog.lines.clear();
+        delegate->initMainApp();
+        return platform.systemLog.lines;
+    }
+
+    // The lines a movie request adds after the URL line.
+    Lines requestMenu()
+    {
+        platform.systemLog.lines.clear();
+        content_test::RecordingStream stream(content_test::urlFrom(kMenuURL));
+        delegate->netscapeViewLoadStream(view, stream);
+        Lines lines = platform.systemLog.lines;
+        EXPECT_FALSE(lines.empty());
+        if (!lines.empty())
+            lines.erase(lines.begin());
+        return lines;
+    }
+
+    content_test::TempBundle bundle;
+    test_double::FakePlatform platform {bundle.path()};
+    std::unique_ptr<GlyphGrove_Tuneup_SoundsAppDelegate> delegate;
+    test_double::FakeFlashView view {platform.log, {}};
+};
+
+ContainerImage soundImage()
+{
+    ContainerImage image;
+    image.addMovie(kMenuKey, content_test::patternBytes(100, 1));
+    image.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", content_test::patternBytes(50, 2));
+    return image;
+}
+
+TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
+{
+    const std::string path = bundle.containerPath();
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string line; // empty: nothing logged
+    };
+    const Case cases[] = {
+        {"sound", [&] { bundle.writeContainer(soundImage()); }, ""},
+        {"missing", [&] { bundle.removeContainer(); },
+            "content container " + bundle.path() + "/Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it"},
+        {"a folder in its place",
+            [&] {
+                bundle.removeContainer();
+                fs::create_directory(path);
+            },
+            "content container " + bundle.path() + "/Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it"},
+        {"shorter than the trailer", [&] { bundle.writeContainer(Bytes(320, 7)); },
+            "content container " + path + " is 320 bytes, shorter than its 317-byte trailer and the smallest index: no movie can be streamed from it"},
+        {"length out of range",
+            [&] {
+                ContainerImage image = soundImage();
+                image.lengthField = 4049;
+                bundle.writeContainer(image);
+            },
+            "content container " + path + " announces an index of 4049 bytes, outside 4 to 4048: no movie can be streamed from it"},
+        {"negative length",
+            [&] {
+                ContainerImage image = soundImage();
+                image.lengthField = 0xFFFFFFFF;
+                bundle.writeContainer(image);
+            },
+            "content container " + path + " announces an index of -1 bytes, outside 4 to 4048: no movie can be streamed from it"},
+        {"index longer than the file",
+            [&] {
+                ContainerImage image;
+                image.plainIndex = content_test::patternBytes(12, 3);
+                image.lengthField = 4000;
+                bundle.writeContainer(image);
+            },
+            "content container " + path + " is 329 bytes, too short for the 4000-byte index its trailer announces: no movie can be streamed from it"},
+        {"wrong key", [&] { bundle.writeContainer(soundImage().serialize(kOtherKey)); },
+            "content container " + path + ": the index does not decrypt: wrong key or IV? (2 of 2 entries outside the file)"},
+        {"one entry outside",
+            [&] {
+                ContainerImage image = soundImage();
+                image.addEntry(0x12345678, 10, 100000);
+                bundle.writeContainer(image);
+            },
+            "content container " + path + ": index entries point outside the file (1 of 3 entries outside the file)"},
+        {"no whole entry",
+            [&] {
+                ContainerImage image;
+                image.plainIndex = content_test::patternBytes(11, 4);
+                bundle.writeContainer(image);
+            },
+            "content container " + path + ": the index holds no whole entry (11 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+        c.prepare();
+        EXPECT_EQ(open(), c.line.empty() ? Lines {} : Lines {c.line});
+    }
+}
+
+TEST_F(ContainerDiagnosisTest, UnreadableContainerIsNamed)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads files of any mode";
+    bundle.writeContainer(soundImage());
+    fs::permissions(bundle.containerPath(), fs::perms::none);
+    EXPECT_EQ(open(), Lines {"content container " + bundle.containerPath() + " cannot be opened for reading: no movie can be streamed from it"});
+    EXPECT_EQ(delegate->headerSz, 0);
+}
+
+TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
+{
+    // A container rejected at launch: every movie request points back to it.
+    ContainerImage rejected = soundImage();
+    rejected.lengthField = 3;
+    bundle.writeContainer(rejected);
+    open();
+    EXPECT_EQ(requestMenu(), Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: no container index was loaded at launch"});
+
+    // Gone since the launch.
+    bundle.writeContainer(soundImage());
+    open();
+    bundle.removeContainer();
+    EXPECT_EQ(requestMenu(), Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: container cannot be opened (no such resource)"});
+
+    // An entry whose range lies past the end of the file.
+    ContainerImage outside = soundImage();
+    outside.plainIndex.clear();
+    outside.addEntry(content_test::zlibCrc32(kMenuKey), 20, 90000);
+    outside.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/ROCKET.SWF"), 100, 150);
+    bundle.writeContainer(outside);
+    open();
+    EXPECT_EQ(requestMenu(), Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: entry's range lies outside the container (20 to 90000)"});
+
+    // A key the loaded index does not hold is the course's own matter: only the URL line.
+    ContainerImage other;
+    other.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", content_test::patternBytes(50, 2));
+    bundle.writeContainer(other);
+    open();
+    EXPECT_EQ(requestMenu(), Lines {});
+    // A sound answer adds nothing either.
+    bundle.writeContainer(soundImage());
+    open();
+    EXPECT_EQ(requestMenu(), Lines {});
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+# The application as one of the desktop's: its name as the window's class, one
+# instance per session (a second launch hands over to the first and ends), and
+# Ctrl+Q as the application menu's Quit. A session bus of its own carries the
+# hand-over; the other scenarios run without one, where every launch stands alone.
+
+e2e_session_bus_start() {
+    local address_file pid
+    address_file=$(mktemp "$e2e_work/bus.XXXXXX")
+    e2e_spawn pid dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$address_file" 2>"$e2e_shots/session-bus.log"
+    e2e_wait_for 10 grep -q . "$address_file" || return 1
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address_file")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+e2e_expect_window_class() {
+    local class
+    class=$(xprop -id "$e2e_window" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = //p')
+    e2e_detail="WM_CLASS $class"
+    [[ $class == "\"$GG_E2E_APP_ID\", \"$GG_E2E_APP_ID\"" ]]
+}
+
+# A second launch ends by itself with status 0, the first still runs with its
+# one window, and that window is the active one again.
+e2e_expect_second_launch_hands_over() {
+    local status windows active launched took
+    # Something else in front first, so that being brought back means something.
+    xdotool windowminimize --sync "$e2e_window" 2>/dev/null
+    launched=$(e2e_now)
+    timeout 20 setsid "$e2e_app" >"$e2e_shots/second-launch.log" 2>&1 </dev/null
+    status=$?
+    took=$(e2e_elapsed "$launched")
+    windows=$(xdotool search --onlyvisible --class "$GG_E2E_APP_ID" 2>/dev/null | wc -l)
+    e2e_wait_for 5 e2e_window_active "$e2e_window"
+    active=$(xdotool getactivewindow 2>/dev/null)
+    e2e_detail="ended after $took s with status $status, $windows visible window(s) of the class, active window $active, ours $e2e_window"
+    ((status == 0 && windows == 1)) && e2e_alive "$e2e_app_pid" && e2e_window_active "$e2e_window"
+}
+
+e2e_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+
+e2e_expect_ctrl_q_quits() {
+    local status
+    xdotool windowactivate --sync "$e2e_window" key --clearmodifiers ctrl+q 2>/dev/null
+    if ! e2e_app_wait_exit 10; then
+        e2e_detail="still running 10 s after Ctrl+Q"
+        return 1
+    fi
+    wait "$e2e_app_pid"
+    status=$?
+    e2e_app_pid=""
+    e2e_detail="status $status"
+    ((status == 0))
+}
+
+e2e_scenario_desktop() {
+    echo "--- a desktop citizen: window class, one instance, Ctrl+Q"
+    if ! e2e_check "a session bus starts" e2e_session_bus_start; then
+        e2e_not_reached "the window's class is the application id" "a second launch hands over to the first and ends" \
+            "Ctrl+Q ends the application"
+        return
+    fi
+    if ! e2e_launch_drawn desktop 20; then
+        e2e_fail "the window's class is the application id" "no picture after two launches"
+        e2e_not_reached "a second launch hands over to the first and ends" "Ctrl+Q ends the application"
+        e2e_app_stop
+        unset DBUS_SESSION_BUS_ADDRESS
+        return
+    fi
+    e2e_check "the window's class is the application id" e2e_expect_window_class
+    e2e_check "a second launch hands over to the first and ends" e2e_expect_second_launch_hands_over
+    e2e_check "Ctrl+Q ends the application" e2e_expect_ctrl_q_quits
+    e2e_app_stop
+    unset DBUS_SESSION_BUS_ADDRESS
+}

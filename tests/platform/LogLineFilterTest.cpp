@@ -1,0 +1,82 @@
+#include "platform/posix/LogLineFilter.h"
+#include "platform/posix/SyslogSystemLog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::linux_desktop::LogLineFilter;
+using Lines = std::vector<std::string>;
+using namespace std::chrono_literals;
+
+TEST(LogLineFilter, ShortLinesPassByteForByteAndLongOnesAreCutAndMarked)
+{
+    const std::string limit(LogLineFilter::kMaxLineBytes, 'a');
+    EXPECT_EQ(LogLineFilter::capped(""), "");
+    EXPECT_EQ(LogLineFilter::capped("main movie \x01 %s %@ \xC3\xA9"), "main movie \x01 %s %@ \xC3\xA9");
+    EXPECT_EQ(LogLineFilter::capped(limit), limit);
+    EXPECT_EQ(LogLineFilter::capped(limit + "b"), limit + " [cut: 4097 bytes in all]");
+    EXPECT_EQ(LogLineFilter::capped(std::string(16 << 20, 'w')), std::string(4096, 'w') + " [cut: 16777216 bytes in all]");
+    // A two-byte character across the limit is left out whole.
+    const std::string straddling = std::string(LogLineFilter::kMaxLineBytes - 1, 'a') + "\xC3\xA9z";
+    EXPECT_EQ(LogLineFilter::capped(straddling), std::string(LogLineFilter::kMaxLineBytes - 1, 'a') + " [cut: 4098 bytes in all]");
+}
+
+TEST(LogLineFilter, RepeatsWithinASecondBecomeOneCountedLine)
+{
+    struct Step {
+        const char* text;
+        std::chrono::milliseconds at;
+        Lines written;
+    };
+    const Step steps[] = {
+        {"disk full", 0ms, {"disk full"}},
+        {"disk full", 10ms, {}},
+        {"disk full", 20ms, {}},
+        {"disk full", 999ms, {}},
+        {"other", 1000ms, {"(the line before repeated 3 more times)", "other"}},
+        {"disk full", 1001ms, {"disk full"}},
+        {"disk full", 2001ms, {"disk full"}},    // a second after the line was written it is written again
+        {"disk full", 2002ms, {}},
+        {"disk full", 3002ms, {"(the line before repeated 1 more time)", "disk full"}},
+        {"Recording stoped.", 3003ms, {"Recording stoped."}},
+        {"Recording started...", 3004ms, {"Recording started..."}}, // lines that alternate are all written
+        {"Recording stoped.", 3005ms, {"Recording stoped."}},
+    };
+    LogLineFilter filter;
+    const LogLineFilter::Clock::time_point start {};
+    for (const Step& step : steps)
+        EXPECT_EQ(filter.linesFor(step.text, start + step.at), step.written) << step.text << " at " << step.at.count() << " ms";
+    EXPECT_EQ(filter.flush(), Lines {});
+    filter.linesFor("Recording stoped.", start + 3006ms);
+    EXPECT_EQ(filter.flush(), Lines {"(the line before repeated 1 more time)"});
+}
+
+TEST(LogLineFilter, LongLinesCountAsRepeatsOfTheirCutForm)
+{
+    LogLineFilter filter;
+    const std::string word(1 << 20, 'x');
+    EXPECT_EQ(filter.linesFor(word, {}), Lines {LogLineFilter::capped(word)});
+    EXPECT_EQ(filter.linesFor(word + "y", {}), Lines {LogLineFilter::capped(word + "y")}); // another length, another mark
+    EXPECT_EQ(filter.linesFor(word + "y", {}), Lines {});
+}
+
+TEST(SyslogSystemLog, WritesTheLinesToStandardError)
+{
+    testing::internal::CaptureStderr();
+    {
+        platform::linux_desktop::SyslogSystemLog log("gg-log-test");
+        log.write("disk full");
+        log.write("disk full");
+        log.write(std::string(5000, 'z'));
+    }
+    const std::string written = testing::internal::GetCapturedStderr();
+    const std::string prefix = std::string(program_invocation_short_name) + "[" + std::to_string(::getpid()) + "] ";
+    EXPECT_EQ(written, prefix + "disk full\n" + prefix + "(the line before repeated 1 more time)\n" + prefix + std::string(4096, 'z') + " [cut: 5000 bytes in all]\n");
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#pragma once
+// An HTTP server on the loopback interface with canned answers by path, for
+// the pass-through loads: "/ok" (5 bytes), redirects ("/to-ok",
+// "/relative-to-ok", "/to-file", "/loop"), "/huge" (announces 1 TiB),
+// "/stall" (takes the request and never answers), "/drip" (a body at five
+// bytes a second); anything else is 404.
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace content_test {
+
+// One thread per connection, so that a stalled answer holds no other.
+class LoopbackServer {
+public:
+    LoopbackServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_socket, 8) != 0
+            || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen on the loopback interface");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~LoopbackServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (std::thread& connection : m_connections)
+            connection.join();
+        ::close(m_socket);
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    static std::string redirectTo(const std::string& location)
+    {
+        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    }
+
+    std::string answer(const std::string& path) const
+    {
+        if (path == "/ok")
+            return "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+        if (path == "/to-ok")
+            return redirectTo(url("/ok"));
+        if (path == "/relative-to-ok")
+            return redirectTo("ok");
+        if (path == "/to-file")
+            return redirectTo("file:///etc/passwd");
+        if (path == "/loop")
+            return redirectTo(url("/loop"));
+        if (path == "/huge")
+            return "HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\nConnection: close\r\n\r\nhello";
+        return "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found";
+    }
+
+    bool waitUnlessStopped(int milliseconds) const
+    {
+        for (int waited = 0; waited < milliseconds && !m_stop; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !m_stop;
+    }
+
+    void respond(int client) const
+    {
+        std::string request;
+        char block[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(client, block, sizeof block, 0);
+            if (n <= 0)
+                break;
+            request.append(block, std::size_t(n));
+        }
+        const std::size_t from = request.find(' ') + 1;
+        const std::string path = request.substr(from, request.find(' ', from) - from);
+        if (path == "/stall") { // the request is taken, and never answered
+            waitUnlessStopped(600000);
+        } else if (path == "/drip") { // a body that comes at a few bytes a second
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
+            (void)!::send(client, head.data(), head.size(), MSG_NOSIGNAL);
+            while (waitUnlessStopped(200) && ::send(client, "x", 1, MSG_NOSIGNAL) == 1) { }
+        } else {
+            const std::string reply = answer(path);
+            (void)!::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd waiting {m_socket, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            int client = ::accept(m_socket, nullptr, nullptr);
+            if (client >= 0)
+                m_connections.emplace_back([this, client] { respond(client); });
+        }
+    }
+
+    int m_socket = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+    std::vector<std::thread> m_connections;
+};
+
+} // namespace content_test

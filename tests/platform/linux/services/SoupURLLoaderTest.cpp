@@ -1,0 +1,116 @@
+#include "platform/linux/services/SoupURLLoader.h"
+#include "tests/content/ContainerFixture.h"
+#include "tests/content/RecordingStream.h"
+#include "tests/platform/linux/services/LoopbackServer.h"
+#include "tests/platform/linux/services/MainLoopGaps.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+using content_test::urlFrom;
+using platform::linux_desktop::FetchLimits;
+using platform::linux_desktop::SoupURLLoader;
+using Clock = std::chrono::steady_clock;
+using content_test::LoopbackServer;
+using content_test::longestUnansweredWhile;
+
+class SoupURLLoaderTest : public testing::Test {
+protected:
+    // The loopback server is never reached through a proxy.
+    void SetUp() override { ::setenv("no_proxy", "127.0.0.1", 1); }
+
+    content_test::TempBundle folder;
+    LoopbackServer server;
+};
+
+const content_test::Bytes kHello {'h', 'e', 'l', 'l', 'o'};
+
+TEST_F(SoupURLLoaderTest, FetchesFileAndWebURLs)
+{
+    const content_test::Bytes content = content_test::patternBytes(70000, 8);
+    content_test::writeFile(folder.path() + "/a b.txt", content);
+    SoupURLLoader loader;
+
+    EXPECT_EQ(loader.dataWithContentsOfURL(platform::URL::fileURLWithPath(folder.path() + "/a b.txt")), content);
+    EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom("file://localhost" + folder.path() + "/a%20b.txt")), content);
+    for (const char* path : {"/ok", "/to-ok", "/relative-to-ok"})
+        EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom(server.url(path))), kHello) << path;
+}
+
+TEST_F(SoupURLLoaderTest, FailuresFetchNothing)
+{
+    content_test::writeFile(folder.path() + "/present.txt", kHello);
+    SoupURLLoader loader;
+    for (const std::string& text : {
+             platform::URL::fileURLWithPath(folder.path() + "/missing.txt").absoluteString(),
+             "file://example.org" + folder.path() + "/present.txt", // another machine's file
+             server.url("/missing"), // an error status is no content
+             server.url("/to-file"), // a web page may not lead to a local file
+             server.url("/loop"),    // redirects are counted
+             server.url("/huge"),    // an announced length above the limit is refused before the body
+             std::string("ftp://127.0.0.1/x"), std::string("gopher://127.0.0.1/x"), std::string("dict://127.0.0.1/x"),
+             std::string("http://127.0.0.1:1/refused"), std::string("http:///no-host"),
+         })
+        EXPECT_FALSE(loader.dataWithContentsOfURL(urlFrom(text))) << text;
+}
+
+TEST_F(SoupURLLoaderTest, ContentUpToTheLimitOnly)
+{
+    content_test::writeFile(folder.path() + "/five", kHello);
+    const std::string urls[] = {platform::URL::fileURLWithPath(folder.path() + "/five").absoluteString(), server.url("/ok")};
+    struct Case {
+        std::size_t limit;
+        bool fetched;
+    };
+    for (const Case& c : {Case {4, false}, Case {5, true}}) {
+        SoupURLLoader loader(FetchLimits {.maxContentLength = c.limit});
+        for (const std::string& url : urls)
+            EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom(url)).has_value(), c.fetched) << url << " limit " << c.limit;
+    }
+}
+
+// Paths that open() or read() would wait on for good fail at once.
+TEST_F(SoupURLLoaderTest, FilesOtherThanRegularOnesFailAtOnce)
+{
+    const std::string fifo = folder.path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    SoupURLLoader loader;
+    for (const std::string& path : {fifo, std::string("/dev/ptmx"), std::string("/dev/zero"), std::string("/dev/tty"), folder.path()}) {
+        if (!std::filesystem::exists(path))
+            continue;
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(loader.dataWithContentsOfURL(platform::URL::fileURLWithPath(path))) << path;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << path;
+    }
+}
+
+// A server that takes the request and never answers, or drips its body,
+// holds neither the window nor the movie for longer than the limits.
+TEST_F(SoupURLLoaderTest, SlowServersHoldNeitherTheMainLoopNorTheCallerBeyondTheLimits)
+{
+    struct Case {
+        const char* path;
+        FetchLimits limits;
+    };
+    for (const Case& c : {
+             Case {"/stall", {.stallSeconds = 60, .totalSeconds = 3}},
+             Case {"/drip", {.stallSeconds = 60, .totalSeconds = 3}},
+             Case {"/stall", {.stallSeconds = 1, .totalSeconds = 60}},
+         }) {
+        SoupURLLoader loader(c.limits);
+        const Clock::time_point start = Clock::now();
+        std::optional<content_test::Bytes> content;
+        const Clock::duration unanswered = longestUnansweredWhile([&] { content = loader.dataWithContentsOfURL(urlFrom(server.url(c.path))); });
+        EXPECT_FALSE(content) << c.path;
+        EXPECT_LT(unanswered, std::chrono::seconds(1)) << c.path;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(std::min(c.limits.stallSeconds, c.limits.totalSeconds) + 5)) << c.path;
+    }
+}
+
+} // namespace
