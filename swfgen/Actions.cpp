@@ -80,6 +80,24 @@ Actions& Actions::getUrl2() {
     return *this;
 }
 
+Actions& Actions::defineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body) {
+    const Bytes bodyBytes = body.bytes();
+    ByteWriter w;
+    w.string(name);
+    w.u16(static_cast<std::uint32_t>(params.size()));
+    for (const std::string& p : params) w.string(p);
+    w.u16(static_cast<std::uint32_t>(bodyBytes.size()));
+    record(0x9B, w.bytes());
+    code_.insert(code_.end(), bodyBytes.begin(), bodyBytes.end());
+    return *this;
+}
+
+Actions& Actions::append(const Actions& other) {
+    const Bytes otherBytes = other.bytes();
+    code_.insert(code_.end(), otherBytes.begin(), otherBytes.end());
+    return *this;
+}
+
 Actions& Actions::defineFunction2(const std::string& name, const std::vector<std::string>& params, const Actions& body) {
     const Bytes bodyBytes = body.bytes();
     ByteWriter w;

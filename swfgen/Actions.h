@@ -82,12 +82,18 @@ public:
     Actions& getUrl(const std::string& url, const std::string& target);
     // getURL with the URL and target taken from the stack (target on top), plain GET into a window.
     Actions& getUrl2();
+    // Pushes a function object of the first kind (anonymous when name is empty): its parameters and
+    // locals live in its activation, where the functions defined inside it find them.
+    Actions& defineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body);
     // Pushes a function object (anonymous when name is empty); parameters are plain locals.
     Actions& defineFunction2(const std::string& name, const std::vector<std::string>& params, const Actions& body);
     // The same with the parameters in registers 1..n, so that no variable name
     // the caller hands over can collide with them; no this, arguments or super.
     Actions& defineFunction2InRegisters(const std::string& name, const std::vector<std::string>& params,
                                         const Actions& body);
+
+    // Another sequence's actions after these; its branches stay inside it.
+    Actions& append(const Actions& other);
 
     // The assembled bytes, without the DoAction end marker. Throws std::logic_error for an unbound label.
     Bytes bytes() const;

@@ -152,6 +152,33 @@ TEST(SwfActions, FunctionParametersInRegistersAreNumberedFromOne) {
     EXPECT_EQ(r.u16(), body.bytes().size());
 }
 
+TEST(SwfActions, FirstKindFunctionNamesItsParametersAndAppendedCodeKeepsItsBranches) {
+    Actions inner;
+    const auto end = inner.newLabel();
+    inner.push({Boolean{true}}).ifTrue(end).op(Op::Stop).bind(end).op(Op::Return);
+    Actions body;
+    body.push({"x"}).append(inner);
+    Actions a;
+    a.defineFunction("", {"ei", "name"}, body).op(Op::Pop);
+    const Bytes code = a.bytes();
+    const auto actions = swfread::readActions(code);
+    ASSERT_EQ(actions.front().code, 0x9B);
+    swfread::BitReader r(actions.front().data);
+    EXPECT_EQ(r.string(), "");
+    EXPECT_EQ(r.u16(), 2U);
+    EXPECT_EQ(r.string(), "ei");
+    EXPECT_EQ(r.string(), "name");
+    const std::size_t bodySize = r.u16();
+    ASSERT_EQ(bodySize, body.bytes().size());
+    const Bytes innerBytes = inner.bytes();
+    const std::size_t bodyStart = 3 + actions.front().data.size();
+    // The appended code sits unchanged at the end of the body: its branch still lands on its Return.
+    EXPECT_EQ(Bytes(code.begin() + static_cast<long>(bodyStart + bodySize - innerBytes.size()),
+                    code.begin() + static_cast<long>(bodyStart + bodySize)),
+              innerBytes);
+    EXPECT_EQ(code[bodyStart + bodySize], static_cast<std::uint8_t>(Op::Pop));
+}
+
 TEST(SwfShapes, OutlinesCloseOnTheirOwnFillAndReachTheirExtent) {
     struct Case {
         Rect extent;

@@ -1,136 +1,71 @@
 #include "platform/linux/flashview/HostMovieAction.h"
 
+#include "swfgen/Actions.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::linux_desktop {
 
 namespace {
 
-// AVM1 action codes.
-constexpr std::uint8_t kPop = 0x17;
-constexpr std::uint8_t kGetVariable = 0x1C;
-constexpr std::uint8_t kSetVariable = 0x1D;
-constexpr std::uint8_t kCallFunction = 0x3D;
-constexpr std::uint8_t kReturn = 0x3E;
-constexpr std::uint8_t kDefineLocal = 0x3C;
-constexpr std::uint8_t kEquals2 = 0x49;
-constexpr std::uint8_t kSubtract = 0x0B;
-constexpr std::uint8_t kGetMember = 0x4E;
-constexpr std::uint8_t kSetMember = 0x4F;
-constexpr std::uint8_t kCallMethod = 0x52;
-constexpr std::uint8_t kDefineFunction2 = 0x8E;
-constexpr std::uint8_t kPush = 0x96;
-constexpr std::uint8_t kDefineFunction = 0x9B;
-constexpr std::uint8_t kIf = 0x9D;
-
-// Push value types.
-constexpr std::uint8_t kPushString = 0;
-constexpr std::uint8_t kPushNull = 2;
-constexpr std::uint8_t kPushUndefined = 3;
-constexpr std::uint8_t kPushRegister = 4;
-constexpr std::uint8_t kPushBoolean = 5;
-constexpr std::uint8_t kPushInteger = 7;
+using swfgen::Op;
+using Code = swfgen::Actions;
 
 // ASSetPropFlags' bit for "SWF version 8 and later only".
 constexpr std::int32_t kVersion8Flag = 0x1000;
 constexpr std::int32_t kDontEnumFlag = 0x1;
 
-class Code {
-public:
-    Code& op(std::uint8_t action)
-    {
-        m_bytes.push_back(action);
-        return *this;
-    }
-    Code& pushString(std::string_view text)
-    {
-        Bytes value {kPushString};
-        value.insert(value.end(), text.begin(), text.end());
-        value.push_back(0);
-        return record(kPush, value);
-    }
-    Code& pushInteger(std::int32_t number)
-    {
-        auto bits = std::uint32_t(number);
-        return record(kPush, {kPushInteger, std::uint8_t(bits), std::uint8_t(bits >> 8), std::uint8_t(bits >> 16), std::uint8_t(bits >> 24)});
-    }
-    Code& pushNull() { return record(kPush, {kPushNull}); }
-    Code& pushUndefined() { return record(kPush, {kPushUndefined}); }
-    Code& pushBoolean(bool value) { return record(kPush, {kPushBoolean, std::uint8_t(value ? 1 : 0)}); }
-    Code& pushRegister(std::uint8_t number) { return record(kPush, {kPushRegister, number}); }
-    Code& get(std::string_view name) { return pushString(name).op(kGetVariable); }
-    Code& getMember(std::string_view name) { return pushString(name).op(kGetMember); }
-    Code& append(const Code& other)
-    {
-        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
-        return *this;
-    }
-    // Runs SKIPPED unless the value on the stack is true.
-    Code& unlessTrue(const Code& skipped)
-    {
-        auto offset = std::uint16_t(std::int16_t(skipped.size()));
-        record(kIf, {std::uint8_t(offset), std::uint8_t(offset >> 8)});
-        return append(skipped);
-    }
-    // An anonymous function with named parameters (its locals live in its
-    // activation, so functions defined inside it see them): left on the stack.
-    Code& function(const std::vector<std::string_view>& parameters, const Code& body)
-    {
-        Bytes header {0}; // no name
-        putU16(header, std::uint16_t(parameters.size()));
-        for (std::string_view parameter : parameters) {
-            header.insert(header.end(), parameter.begin(), parameter.end());
-            header.push_back(0);
-        }
-        putU16(header, std::uint16_t(body.size()));
-        record(kDefineFunction, header);
-        return append(body);
-    }
-    Code& record(std::uint8_t action, const Bytes& payload)
-    {
-        m_bytes.push_back(action);
-        putU16(m_bytes, std::uint16_t(payload.size()));
-        m_bytes.insert(m_bytes.end(), payload.begin(), payload.end());
-        return *this;
-    }
-
-    std::size_t size() const { return m_bytes.size(); }
-    const Bytes& bytes() const { return m_bytes; }
-
-private:
-    static void putU16(Bytes& out, std::uint16_t value)
-    {
-        out.push_back(std::uint8_t(value & 0xff));
-        out.push_back(std::uint8_t(value >> 8));
-    }
-
-    Bytes m_bytes;
-};
+// One value per push, so that each expression stands on its own.
+Code& pushString(Code& c, std::string_view text)
+{
+    return c.push({std::string(text)});
+}
+Code& get(Code& c, std::string_view name)
+{
+    return pushString(c, name).op(Op::GetVariable);
+}
+Code& getMember(Code& c, std::string_view name)
+{
+    return pushString(c, name).op(Op::GetMember);
+}
+// Runs SKIPPED unless the value on the stack is true.
+Code& unlessTrue(Code& c, const Code& skipped)
+{
+    auto end = c.newLabel();
+    return c.ifTrue(end).append(skipped).bind(end);
+}
+// An anonymous function with named parameters (its locals live in its
+// activation, so functions defined inside it see them): left on the stack.
+Code& function(Code& c, const std::vector<std::string>& parameters, const Code& body)
+{
+    return c.defineFunction("", parameters, body);
+}
 
 using Expr = std::function<void(Code&)>;
 
 Expr string(std::string_view text)
 {
-    return [text](Code& c) { c.pushString(text); };
+    return [text](Code& c) { pushString(c, text); };
 }
 Expr integer(std::int32_t number)
 {
-    return [number](Code& c) { c.pushInteger(number); };
+    return [number](Code& c) { c.push({number}); };
 }
 Expr variable(std::string_view name)
 {
-    return [name](Code& c) { c.get(name); };
+    return [name](Code& c) { get(c, name); };
 }
 
 void pushArguments(Code& c, const std::vector<Expr>& arguments)
 {
     for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument)
         (*argument)(c);
-    c.pushInteger(std::int32_t(arguments.size()));
+    c.push({int(arguments.size())});
 }
 
 // OBJECT.METHOD(ARGUMENTS); an empty METHOD calls OBJECT itself.
@@ -140,10 +75,10 @@ Expr callMethod(Expr object, std::string_view method, std::vector<Expr> argument
         pushArguments(c, arguments);
         object(c);
         if (method.empty())
-            c.pushUndefined();
+            c.push({swfgen::Undefined {}});
         else
-            c.pushString(method);
-        c.op(kCallMethod);
+            pushString(c, method);
+        c.op(Op::CallMethod);
     };
 }
 
@@ -151,14 +86,14 @@ Expr callFunction(std::string_view name, std::vector<Expr> arguments)
 {
     return [=](Code& c) {
         pushArguments(c, arguments);
-        c.pushString(name).op(kCallFunction);
+        pushString(c, name).op(Op::CallFunction);
     };
 }
 
 void statement(Code& c, const Expr& expression)
 {
     expression(c);
-    c.op(kPop);
+    c.op(Op::Pop);
 }
 
 Expr setPropFlags(Expr object, std::string_view properties, std::int32_t set, std::int32_t clear)
@@ -174,23 +109,13 @@ Expr setPropFlags(Expr object, std::string_view properties, std::int32_t set, st
 Code setVariableFunction()
 {
     Code body;
-    body.get("_level0").pushRegister(1);
-    body.pushInteger(1).pushInteger(1).pushRegister(2).pushString("substr").op(kCallMethod);
-    body.op(kSetMember);
+    get(body, "_level0").push({swfgen::Register {1}});
+    body.push({1}).push({1}).push({swfgen::Register {2}});
+    pushString(body, "substr").op(Op::CallMethod);
+    body.op(Op::SetMember);
 
-    Bytes header {0}; // no name
-    header.insert(header.end(), {2, 0}); // parameters
-    header.push_back(3); // registers
-    header.insert(header.end(), {0x2A, 0x00}); // suppress this, arguments, super
-    for (auto [reg, name] : {std::pair<std::uint8_t, std::string_view> {1, "name"}, {2, "value"}}) {
-        header.push_back(reg);
-        header.insert(header.end(), name.begin(), name.end());
-        header.push_back(0);
-    }
-    header.push_back(std::uint8_t(body.size() & 0xff));
-    header.push_back(std::uint8_t(body.size() >> 8));
     Code function;
-    function.record(kDefineFunction2, header).append(body);
+    function.defineFunction2InRegisters("", {"name", "value"}, body);
     return function;
 }
 
@@ -203,31 +128,32 @@ Code setVariableFunction()
 Code liveVariableFunction()
 {
     auto askHost = [](bool take) {
-        return callMethod(variable("ei"), "call", {string(kHostVariableFunctionName), variable("name"), [take](Code& c) { c.pushBoolean(take); }});
+        return callMethod(variable("ei"), "call", {string(kHostVariableFunctionName), variable("name"), [take](Code& c) { c.push({swfgen::Boolean {take}}); }});
     };
 
     Code take;
-    take.pushString("slot");
+    pushString(take, "slot");
     callMethod(variable("news"), "substr", {integer(1)})(take);
-    take.op(kSetVariable);
+    take.op(Op::SetVariable);
     Code getter;
-    getter.pushString("news");
+    pushString(getter, "news");
     askHost(true)(getter);
-    getter.op(kDefineLocal);
-    getter.get("news").pushNull().op(kEquals2).unlessTrue(take);
-    getter.get("slot").op(kReturn);
+    getter.op(Op::DefineLocal);
+    get(getter, "news").push({swfgen::Null {}}).op(Op::Equals2);
+    unlessTrue(getter, take);
+    get(getter, "slot").op(Op::Return);
 
     Code setter;
     statement(setter, askHost(false));
-    setter.pushString("slot").get("value").op(kSetVariable);
+    get(pushString(setter, "slot"), "value").op(Op::SetVariable);
 
     Code body;
-    body.pushString("slot").pushUndefined().op(kDefineLocal);
-    statement(body, callMethod(variable("_level0"), "addProperty", {variable("name"), [getter](Code& c) { c.function({}, getter); },
-        [setter](Code& c) { c.function({"value"}, setter); }}));
-    Code function;
-    function.function({"ei", "name"}, body);
-    return function;
+    pushString(body, "slot").push({swfgen::Undefined {}}).op(Op::DefineLocal);
+    statement(body, callMethod(variable("_level0"), "addProperty", {variable("name"), [getter](Code& c) { function(c, {}, getter); },
+        [setter](Code& c) { function(c, {"value"}, setter); }}));
+    Code live;
+    function(live, {"ei", "name"}, body);
+    return live;
 }
 
 // _level0.getBytesTotal / getBytesLoaded as the movie without the action
@@ -237,24 +163,24 @@ void reportOriginalSize(Code& c, std::uint32_t originalLength)
     if (originalLength > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
         return;
     auto original = integer(std::int32_t(originalLength));
-    c.pushString("total").get("_level0").getMember("getBytesTotal").op(kDefineLocal);
-    c.pushString("loaded").get("_level0").getMember("getBytesLoaded").op(kDefineLocal);
+    getMember(get(pushString(c, "total"), "_level0"), "getBytesTotal").op(Op::DefineLocal);
+    getMember(get(pushString(c, "loaded"), "_level0"), "getBytesLoaded").op(Op::DefineLocal);
 
     Code total;
     original(total);
-    total.op(kReturn);
+    total.op(Op::Return);
     // Math.max(0, loaded.call(_level0) - (total.call(_level0) - ORIGINAL))
     Code loaded;
     callMethod(variable("Math"), "max", {integer(0), [original](Code& d) {
         callMethod(variable("loaded"), "call", {variable("_level0")})(d);
         callMethod(variable("total"), "call", {variable("_level0")})(d);
         original(d);
-        d.op(kSubtract).op(kSubtract);
+        d.op(Op::Subtract).op(Op::Subtract);
     }})(loaded);
-    loaded.op(kReturn);
+    loaded.op(Op::Return);
 
-    c.get("_level0").pushString("getBytesTotal").function({}, total).op(kSetMember);
-    c.get("_level0").pushString("getBytesLoaded").function({}, loaded).op(kSetMember);
+    function(pushString(get(c, "_level0"), "getBytesTotal"), {}, total).op(Op::SetMember);
+    function(pushString(get(c, "_level0"), "getBytesLoaded"), {}, loaded).op(Op::SetMember);
     statement(c, setPropFlags(variable("_level0"), "getBytesTotal,getBytesLoaded", kDontEnumFlag, 0));
 }
 
@@ -268,7 +194,7 @@ Bytes hostMovieAction(const HostMovieActionOptions& options)
     statement(body, setPropFlags(variable("_global"), "flash", kVersion8Flag, 0));
     statement(body, setPropFlags(variable("ei"), "addCallback", 0, kVersion8Flag));
     const Code setter = setVariableFunction();
-    statement(body, callMethod(variable("ei"), "addCallback", {string(kSetVariableCallbackName), [](Code& c) { c.pushNull(); },
+    statement(body, callMethod(variable("ei"), "addCallback", {string(kSetVariableCallbackName), [](Code& c) { c.push({swfgen::Null {}}); },
         [setter](Code& c) { c.append(setter); }}));
     statement(body, setPropFlags(variable("ei"), "addCallback", kVersion8Flag, 0));
     for (std::string_view name : options.liveVariables)
@@ -277,8 +203,8 @@ Bytes hostMovieAction(const HostMovieActionOptions& options)
 
     Code program;
     statement(program, setPropFlags(variable("_global"), "flash", 0, kVersion8Flag));
-    statement(program, callMethod([body](Code& c) { c.function({"ei"}, body); }, "",
-        {[](Code& c) { c.get("flash").getMember("external").getMember("ExternalInterface"); }}));
+    statement(program, callMethod([body](Code& c) { function(c, {"ei"}, body); }, "",
+        {[](Code& c) { getMember(getMember(get(c, "flash"), "external"), "ExternalInterface"); }}));
     return program.bytes();
 }
 
