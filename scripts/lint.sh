@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The lint checks; CI fails on a new finding.
-#   ShellCheck  the scripts and the end-to-end tests
+#   ShellCheck  the scripts, the end-to-end, install and course tests, the
+#               launch benchmarks
 #   clang-tidy  the application's and the tool's sources, with .clang-tidy's
 #               checks, on the compile commands of an existing build
 #   scripts/lint.sh [build]   (default build/, as scripts/test.sh makes it)
@@ -11,10 +12,12 @@ build=${1:-build}
 status=0
 
 echo "shellcheck"
-shellcheck -x scripts/*.sh tests/e2e/*.sh bench/launch/run.sh || status=1
-# The libraries and scenarios share globals through tests/e2e/run.sh, which
-# sources them all: set in one file and read in another is their design.
-shellcheck -x -e SC2034,SC2154 tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh || status=1
+shellcheck -x scripts/*.sh tests/e2e/env.sh tests/e2e/run.sh tests/install/*.sh tests/course/*.sh bench/launch/*.sh \
+    || status=1
+# The libraries and scenarios share globals through the drivers that source
+# them all (tests/e2e/run.sh, and wayland.sh, which also reads them): set in
+# one file and read in another is their design.
+shellcheck -x -e SC2034,SC2154 tests/e2e/wayland.sh tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh || status=1
 
 if [[ ! -f $build/compile_commands.json ]]; then
     echo "clang-tidy: no $build/compile_commands.json (build first)" >&2

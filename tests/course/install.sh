@@ -20,12 +20,12 @@ for tool in glyphgrove-pack glyphgrove-lipsync; do
     head -1 "$page" | grep -q "^\.TH $tool 1 " || fail "$tool.1 does not start with its title line"
     grep -q "^\.SH SYNOPSIS" "$page" || fail "$tool.1 has no synopsis"
     # roff escapes the hyphens of options.
-    for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+    while read -r option; do
         grep -qF -- "${option//-/\\-}" "$page" || fail "$tool.1 lacks $option"
-    done
+    done < <(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
 done
 # Nothing else comes with the component: the bundle is the application's.
-extra=$(cd "$prefix" && find . -type f | grep -v -e '^./bin/glyphgrove-' -e '^./share/man/man1/glyphgrove-' || true)
+extra=$(find "$prefix" -type f -printf '%P\n' | grep -v -e '^bin/glyphgrove-' -e '^share/man/man1/glyphgrove-' || true)
 [ -z "$extra" ] || fail "the tools component installs more: $extra"
 [ "$failures" -eq 0 ] || exit 1
 echo "tools install: all checks passed"

@@ -59,7 +59,10 @@ switch_courses() {
     menu_url=file:///x/data/wrapper/swf/Menu.swf
     served() { "$pack" cat "$resources/glyphgrove.bin" "$1"; }
 
-    configure "$a" && build || { cat "$work"/*.log >&2; fail "course A does not build"; }
+    if ! { configure "$a" && build; }; then
+        cat "$work"/*.log >&2
+        fail "course A does not build"
+    fi
     check_same "$resources/GlyphGrove.swf" "$a/GlyphGrove.swf" "A"
     check_same "$resources/glyphgrove.bin" "$a/glyphgrove.bin" "A"
     expect_listing "$resources/LipSync" "./made.LIP ./ready.LIP " "A"
@@ -67,7 +70,10 @@ switch_courses() {
     "$lipsync" "$a/LipSync/made.txt" "$root/made.LIP"
     check_same "$resources/LipSync/made.LIP" "$root/made.LIP" "A"
 
-    configure "$b" && build || { cat "$work"/*.log >&2; fail "course B does not build"; }
+    if ! { configure "$b" && build; }; then
+        cat "$work"/*.log >&2
+        fail "course B does not build"
+    fi
     check_same "$resources/GlyphGrove.swf" "$b/GlyphGrove.swf" "B"
     [ "$(served "$menu_url")" = "menu of B" ] || fail "B: Menu.swf is not B's"
     [ "$(served file:///x/data/wrapper/swf/songs/Song.swf)" = "song of B" ] || fail "B: Song.swf is not B's"
@@ -97,7 +103,10 @@ switch_courses() {
     build || { cat "$work/build.log" >&2; fail "B without the container again does not build"; }
 
     # Back to A, whose files are all older than what B left.
-    configure "$a" && build || { cat "$work"/*.log >&2; fail "course A again does not build"; }
+    if ! { configure "$a" && build; }; then
+        cat "$work"/*.log >&2
+        fail "course A again does not build"
+    fi
     check_same "$resources/GlyphGrove.swf" "$a/GlyphGrove.swf" "A again"
     check_same "$resources/glyphgrove.bin" "$a/glyphgrove.bin" "A again"
     expect_listing "$resources/LipSync" "./made.LIP ./ready.LIP " "A again"
@@ -106,7 +115,10 @@ switch_courses() {
     c=$root/course-c
     mkdir -p "$c"
     printf 'main movie C' >"$c/GlyphGrove.swf"
-    configure "$c" && build || { cat "$work"/*.log >&2; fail "course C does not build"; }
+    if ! { configure "$c" && build; }; then
+        cat "$work"/*.log >&2
+        fail "course C does not build"
+    fi
     expect_listing "$resources" "./GlyphGrove.swf " "C"
 
     [ "$(snapshot "$a")" = "$before_a" ] || fail "course A's folder changed"

@@ -68,8 +68,10 @@ desktop_entry_valid() {
     local entry=$root/share/applications/$app_id.desktop
     e2e_detail=$(desktop-file-validate "$entry" 2>&1) || return 1
     grep -qx "Exec=$prefix/bin/rhyme-rockets" "$entry" || { e2e_detail="Exec is $(grep ^Exec= "$entry")"; return 1; }
-    grep -qx "StartupWMClass=$app_id" "$entry" && grep -qx "Icon=$app_id" "$entry" ||
-        { e2e_detail="Icon or StartupWMClass is not $app_id"; return 1; }
+    if ! { grep -qx "StartupWMClass=$app_id" "$entry" && grep -qx "Icon=$app_id" "$entry"; }; then
+        e2e_detail="Icon or StartupWMClass is not $app_id"
+        return 1
+    fi
 }
 
 metainfo_valid() {

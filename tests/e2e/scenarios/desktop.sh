@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The application as one of the desktop's: its name as the window's class, one
 # instance per session (a second launch hands over to the first and ends), and
 # Ctrl+Q as the application menu's Quit. A session bus of its own carries the

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The installed program, started by its launcher (bin/rhyme-rockets) as the
 # desktop entry starts it: the title, full screen, the main movie, a movie
 # streamed from the container, and the way out through the movie's exit
