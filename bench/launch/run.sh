@@ -75,7 +75,7 @@ launch() {
     : >"$log"
     started=$EPOCHREALTIME
     launch_started=$started
-    e2e_spawn launched_pid env LD_PRELOAD="$marks" setsid "$@" > >(stamp_lines >"$log") 2>&1 </dev/null
+    e2e_spawn launched_pid setsid env LD_PRELOAD="$marks" "$@" > >(stamp_lines >"$log") 2>&1 </dev/null
     deadline=$((SECONDS + timeout_s))
     while ((SECONDS < deadline)); do
         stamp=$(grep -F -m1 -- "$wanted" "$log" | cut -d' ' -f1)
