@@ -19,6 +19,8 @@ constexpr OSStatus kUnsupportedFileType = OSStatus(fourCharCode("typ?"));
 constexpr OSStatus kNoPermission = OSStatus(fourCharCode("prm?"));
 constexpr OSStatus kFileNotCreated = OSStatus(fourCharCode("!crt"));
 constexpr OSStatus kWriteFailed = OSStatus(fourCharCode("!wrt"));
+// The audio layer's module could not be opened (its failure is in the log).
+constexpr OSStatus kNoAudioModule = OSStatus(fourCharCode("!mod"));
 // The writer fell two seconds behind: the frames that did not fit are lost.
 constexpr OSStatus kQueueFull = OSStatus(fourCharCode("full"));
 

@@ -6,7 +6,7 @@
 #include "platform/linux/CurlURLLoader.h"
 #include "platform/linux/GioWorkspace.h"
 #include "platform/linux/SyslogSystemLog.h"
-#include "platform/linux/audio/LinuxAudioServices.h"
+#include "platform/linux/audio/ModuleAudioServices.h"
 #include "platform/linux/desktop/GdkMainScreen.h"
 #include "platform/linux/desktop/GtkApplicationObject.h"
 #include "platform/linux/desktop/GtkSystemServices.h"
@@ -49,7 +49,8 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     auto* application = new linux_desktop::GtkApplicationObject;
     Services& installed = services();
     installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
-    installed.mainBundle = new DirectoryBundle(bundlePathForExecutable(executable));
+    const std::string bundlePath = bundlePathForExecutable(executable);
+    installed.mainBundle = new DirectoryBundle(bundlePath);
     installed.urlLoader = new linux_desktop::CurlURLLoader;
     installed.workspace = new linux_desktop::GioWorkspace;
     installed.notificationCenter = new LocalNotificationCenter;
@@ -58,7 +59,7 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     installed.system = new linux_desktop::GtkSystemServices(
         *application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
     installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
-    linux_audio::installServices(installed);
+    linux_audio::installModuleServices(installed, linux_audio::audioModulePathInBundle(bundlePath));
 
     mainInterface(*application);
     ApplicationDelegate* delegate = application->delegate();
