@@ -3,6 +3,7 @@
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "platform/linux/desktop/BufferedPluginStream.h"
+#include "platform/linux/desktop/FlashRenderer.h"
 #include "platform/linux/desktop/FlashSchemeURL.h"
 #include "platform/linux/desktop/FlashWebContext.h"
 #include "platform/linux/desktop/GtkContentView.h"
@@ -47,6 +48,12 @@ std::optional<std::filesystem::path> fileInside(const std::string& folder, const
         if (part == "..")
             return std::nullopt;
     return std::filesystem::path(folder) / relative;
+}
+
+std::string rendererJSON()
+{
+    auto renderer = preferredFlashRenderer(std::getenv(kFlashRendererVariable));
+    return renderer ? jsonStringLiteral(*renderer) : "null";
 }
 
 } // namespace
@@ -173,7 +180,8 @@ std::string RuffleFlashView::configJSON() const
     return "{\"movieName\":" + jsonStringLiteral(m_movieName) + ",\"base\":" + jsonStringLiteral(m_baseURL)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
-        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + "}";
+        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
+        + ",\"renderer\":" + rendererJSON() + "}";
 }
 
 void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint)

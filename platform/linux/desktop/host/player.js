@@ -175,6 +175,8 @@
             showSwfDownload: false,
             warnOnUnsupportedContent: false,
             logLevel: "warn",
+            // Tried first; the player goes on along its own list without it.
+            preferredRenderer: config.renderer,
         };
         player = window.RufflePlayer.newest().createPlayer();
         stage.appendChild(player);
