@@ -39,7 +39,8 @@ TEST(AudioModule, OpenedAtTheFirstCallThatNeedsIt)
     test_double::FakeLog log;
     Services installed;
     installed.log = &log;
-    linux_audio::installModuleServices(installed, GG_AUDIO_MODULE_FILE);
+    linux_audio::ModuleAudioServices audio(GG_AUDIO_MODULE_FILE);
+    audio.install(installed);
     ScopedServices scope(installed);
     EXPECT_FALSE(linux_audio::moduleIsLoaded(GG_AUDIO_MODULE_FILE)) << "installing the services opened the module";
 
@@ -55,7 +56,8 @@ TEST(AudioModule, OneThatCannotBeOpenedAnswersNoAudioAndIsLoggedOnce)
     test_double::FakeLog log;
     Services installed;
     installed.log = &log;
-    linux_audio::installModuleServices(installed, "/nonexistent/libgg_linux_audio_module.so");
+    linux_audio::ModuleAudioServices audio("/nonexistent/libgg_linux_audio_module.so");
+    audio.install(installed);
     ScopedServices scope(installed);
 
     const ComponentDescription description = halOutput();

@@ -175,11 +175,29 @@ private:
 
 std::string audioModulePathInBundle(const std::string& bundlePath) { return bundlePath + "/" + GG_AUDIO_MODULE_IN_BUNDLE; }
 
-void installModuleServices(Services& services, const std::string& modulePath)
+struct ModuleAudioServices::Parts {
+    explicit Parts(std::string modulePath)
+        : module(std::move(modulePath))
+        , audio(module)
+        , sound(module)
+    {
+    }
+    AudioModuleHandle module;
+    ModuleAudioSystem audio;
+    ModuleSoundSystem sound;
+};
+
+ModuleAudioServices::ModuleAudioServices(std::string modulePath)
+    : m_parts(std::make_unique<Parts>(std::move(modulePath)))
 {
-    auto* module = new AudioModuleHandle(modulePath);
-    services.audio = new ModuleAudioSystem(*module);
-    services.sound = new ModuleSoundSystem(*module);
+}
+
+ModuleAudioServices::~ModuleAudioServices() = default;
+
+void ModuleAudioServices::install(Services& services)
+{
+    services.audio = &m_parts->audio;
+    services.sound = &m_parts->sound;
 }
 
 bool moduleIsLoaded(const std::string& modulePath)

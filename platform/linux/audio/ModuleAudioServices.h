@@ -6,6 +6,7 @@
 // the services answer as with no sound hardware: no input component, no
 // sound, the status kNoAudioModule (kAudio_ParamError for a component).
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -17,9 +18,22 @@ namespace platform::linux_audio {
 // Where the module lies in the bundle at BUNDLE_PATH.
 std::string audioModulePathInBundle(const std::string& bundlePath);
 
-// Installs services that open the module at MODULE_PATH on first use. The
-// objects live until the process ends.
-void installModuleServices(Services& services, const std::string& modulePath);
+// The services that open the module at MODULE_PATH on first use. An opened
+// module is never closed: its objects live until the process ends.
+class ModuleAudioServices {
+public:
+    explicit ModuleAudioServices(std::string modulePath);
+    ~ModuleAudioServices();
+    ModuleAudioServices(const ModuleAudioServices&) = delete;
+    ModuleAudioServices& operator=(const ModuleAudioServices&) = delete;
+
+    // Puts the audio and sound systems into SERVICES; they must not outlive this object.
+    void install(Services& services);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
 
 // Whether the module at MODULE_PATH is loaded into this process (for tests
 // and diagnostics; opening nothing).

@@ -59,7 +59,8 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     installed.system = new linux_desktop::GtkSystemServices(
         *application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
     installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
-    linux_audio::installModuleServices(installed, linux_audio::audioModulePathInBundle(bundlePath));
+    static auto* audio = new linux_audio::ModuleAudioServices(linux_audio::audioModulePathInBundle(bundlePath));
+    audio->install(installed);
 
     mainInterface(*application);
     ApplicationDelegate* delegate = application->delegate();
