@@ -113,6 +113,9 @@ memory_of_session() {
     echo "$total_uss $total_pss $total_rss $count ${names[*]}"
 }
 
+# libraries_of PID: how many shared libraries PID has mapped.
+libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" 2>/dev/null | sort -u | wc -l; }
+
 # start_ticks PID: when PID started, in clock ticks since boot.
 start_ticks() { awk '{ sub(/^.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
 
@@ -162,6 +165,7 @@ phase_names="spawn page scripts wasm start-up frame"
 app_times=() bare_times=() ratios=()
 app_phases=() bare_phases=()
 app_memory=() bare_memory=()
+app_libraries="?" bare_libraries="?"
 first_pair=""
 memory_every=$(( runs >= 3 ? runs / 3 : 1 ))
 
@@ -189,6 +193,7 @@ take() {
         if ((i % memory_every == 0)); then
             sleep 2.7  # the picture settled and the contained movie shown
             if [[ $kind == app ]]; then app_memory+=("$(memory_of_session "$launched_pid")"); else bare_memory+=("$(memory_of_session "$launched_pid")"); fi
+            if [[ $kind == app ]]; then app_libraries=$(libraries_of "$launched_pid"); else bare_libraries=$(libraries_of "$launched_pid"); fi
         fi
     fi
     stop_launched
@@ -268,3 +273,4 @@ if ((${#app_memory[@]} > 0 && ${#bare_memory[@]} > 0)); then
     awk -v a="$app_uss" -v b="$bare_uss" -v c="$app_pss" -v d="$bare_pss" \
         'BEGIN { printf "memory ratio: USS %.3f (target <= 1.0), PSS %.3f\n", a / b, c / d }'
 fi
+printf 'shared libraries mapped by the UI process: application %s, Ruffle alone %s\n' "$app_libraries" "$bare_libraries"
