@@ -248,6 +248,7 @@ printf 'medians       %-12s %8s   %s\n' "application" "$app_median" "$(phase_med
 printf '              %-12s %8s   %s\n' "Ruffle alone" "$bare_median" "$(phase_medians "${bare_phases[@]}")"
 printf 'ratio application / Ruffle alone over %d pairs: median %.3f (target <= 0.75), quartiles %.3f-%.3f, range %.3f-%.3f; application faster in %d\n' \
     "${#ratios[@]}" "$r_median" "$r_p25" "$r_p75" "$r_min" "$r_max" "$faster"
+awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio of the medians: %.3f\n", a / b }'
 read -r first_app first_bare <<<"$first_pair"
 awk -v a="$first_app" -v b="$first_bare" 'BEGIN { printf "first pair: application %.3f s, Ruffle alone %.3f s, ratio %.3f\n", a, b, a / b }'
 
