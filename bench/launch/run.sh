@@ -209,7 +209,9 @@ for ((i = 1; i <= runs; i++)); do
         take "$kind" "$i"
         this[$kind]=$taken
     done
-    app_last="${app_phases[-1]:-}" bare_last="${bare_phases[-1]:-}"
+    app_last="" bare_last=""
+    ((${#app_phases[@]} > 0)) && app_last=${app_phases[${#app_phases[@]} - 1]}
+    ((${#bare_phases[@]} > 0)) && bare_last=${bare_phases[${#bare_phases[@]} - 1]}
     printf 'run %-2d application  %8s   %s\n' "$i" "${this[app]}" "$([[ ${this[app]} != "?" ]] && echo "$app_last")"
     printf '       Ruffle alone %8s   %s\n' "${this[bare]}" "$([[ ${this[bare]} != "?" ]] && echo "$bare_last")"
     if [[ ${this[app]} != "?" && ${this[bare]} != "?" ]]; then
