@@ -11,7 +11,9 @@
 // base URL, as the application's host page does. The movie's first frame asks
 // for FIRST_REQUEST (the main movie's first loadMovie, relative to the movie);
 // when that request arrives the program writes "first frame" to standard error
-// and answers 404. It runs until killed.
+// and answers 404. Once the player's load() has settled the page asks for
+// _loaded (answered 404), as the application's page reports that it is ready.
+// It runs until killed.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -65,7 +67,8 @@ window.RufflePlayer.config = {publicPath: ")" + std::string(kOrigin) + R"(ruffle
 const movie = fetch("movie.swf").then((response) => response.arrayBuffer());
 const player = window.RufflePlayer.newest().createPlayer();
 document.getElementById("stage").appendChild(player);
-movie.then((data) => player.ruffle().load({data, swfFileName: "movie.swf", base: ")" + std::string(kOrigin) + R"("}));
+movie.then((data) => player.ruffle().load({data, swfFileName: "movie.swf", base: ")" + std::string(kOrigin) + R"("}))
+    .then(() => fetch("_loaded"), () => fetch("_loaded"));
 </script></body></html>
 )";
 }

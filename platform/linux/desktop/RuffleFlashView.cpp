@@ -3,6 +3,7 @@
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "platform/linux/desktop/BufferedPluginStream.h"
+#include "platform/linux/desktop/FlashRenderer.h"
 #include "platform/linux/desktop/FlashSchemeURL.h"
 #include "platform/linux/desktop/FlashWebContext.h"
 #include "platform/linux/desktop/GtkContentView.h"
@@ -53,6 +54,12 @@ std::optional<std::filesystem::path> fileInside(const std::string& folder, const
 }
 
 void logMissingPlayerFile(const std::string& path) { systemLog("Flash player file missing: " + path); }
+
+std::string rendererJSON()
+{
+    auto renderer = preferredFlashRenderer(std::getenv(kFlashRendererVariable));
+    return renderer ? jsonStringLiteral(*renderer) : "null";
+}
 
 } // namespace
 
@@ -193,7 +200,8 @@ std::string RuffleFlashView::configJSON() const
         + ",\"liveVariables\":[" + live + "],\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
-        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + "}";
+        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
+        + ",\"renderer\":" + rendererJSON() + "}";
 }
 
 // Compared as paths: the web engine may write the URL's escapes otherwise.

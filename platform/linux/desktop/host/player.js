@@ -206,6 +206,8 @@
             showSwfDownload: false,
             warnOnUnsupportedContent: false,
             logLevel: "warn",
+            // Tried first; the player goes on along its own list without it.
+            preferredRenderer: config.renderer,
         };
         player = window.RufflePlayer.newest().createPlayer();
         stage.appendChild(player);
