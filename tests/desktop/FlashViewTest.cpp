@@ -15,9 +15,14 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -102,6 +107,24 @@ swfgen::Bytes toneMovie(double seconds)
     movie.add({swfgen::TagCode(15), {1, 0, 0}}); // StartSound, no envelope or loops
     movie.showFrame();
     return movie.bytes(swfgen::Compression::None);
+}
+
+// Kills (SIGKILL, as a crash would end it) every web process of this one's;
+// the number killed.
+int killWebProcesses()
+{
+    int killed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, comm, state;
+        long parent = 0;
+        // comm holds no spaces here: "(WebKitWebProces)"
+        if (!(stat >> pid >> comm >> state >> parent) || parent != long(getpid()) || comm != "(WebKitWebProces)")
+            continue;
+        if (kill(pid_t(std::stol(pid)), SIGKILL) == 0)
+            ++killed;
+    }
+    return killed;
 }
 
 class SilentLog final : public SystemLog {
@@ -328,4 +351,92 @@ TEST_F(FlashViewTest, TheViewFollowsItsFrame)
     }, 5));
     EXPECT_EQ(view->frame(), (Rect {{0, 0}, {200, 100}}));
     EXPECT_EQ(view->bounds(), (Rect {{0, 0}, {200, 100}}));
+}
+
+// A movie that reports each start of its own.
+swfgen::Bytes startingMovie()
+{
+    return movieWithScript([](swfgen::Actions& a) { evaluate(a, externalCall("started", {})); });
+}
+
+TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
+{
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+    ASSERT_TRUE(runUntil([&] { return starts() == 1; }, 120)) << testing::PrintToString(log.lines);
+
+    ASSERT_GT(killWebProcesses(), 0);
+    ASSERT_TRUE(runUntil([&] { return starts() == 2; }, 60)) << testing::PrintToString(log.lines);
+    auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
+        [](const std::string& line) { return line.find("web process") != std::string::npos; });
+    EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
+}
+
+TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string folder = "file:///srv/course/";
+    auto crashThreeTimes = [&] {
+        view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        for (long crash = 1; crash <= 3; ++crash) {
+            if (!runUntil([&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started") == crash; }, 120))
+                std::_Exit(2); // never started: not the status looked for
+            killWebProcesses();
+        }
+        runUntil([] { return false; }, 30);
+        std::_Exit(3);
+    };
+    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1), "");
+}
+
+// A movie that counts its launches in a shared object and reports the count.
+swfgen::Bytes launchCountingMovie()
+{
+    return movieWithScript([](swfgen::Actions& a) {
+        setLocal(a, "saved", callMethod(var("SharedObject"), "getLocal", {lit("launches")}));
+        ifElse(a, binary(member(member(var("saved"), "data"), "count"), swfgen::Op::Equals2, lit(swfgen::Undefined {})),
+            [](swfgen::Actions& then) { setMember(then, member(var("saved"), "data"), "count", lit(0)); });
+        setMember(a, member(var("saved"), "data"), "count",
+            binary(member(member(var("saved"), "data"), "count"), swfgen::Op::Add2, lit(1)));
+        evaluate(a, callMethod(var("saved"), "flush", {}));
+        evaluate(a, externalCall("launchCount", {member(member(var("saved"), "data"), "count")}));
+    });
+}
+
+// Each launch is a process of its own (a death test's child): it plays the
+// counting movie, then ends as the application does, with the count as its
+// status.
+TEST_F(FlashViewTest, WhatAMovieSavesIsThereAtTheNextLaunch)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gchar* dataHome = g_dir_make_tmp("flash-view-data-XXXXXX", nullptr);
+    ASSERT_TRUE(dataHome);
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("XDG_DATA_HOME", dataHome, 1);
+
+    auto launch = [&] {
+        std::string folder = "file:///srv/course/";
+        view->loadMovieAtURLWithBaseURL(launchCountingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        if (!runUntil([&] { return delegate.calls.size() == 1; }, 120))
+            std::_Exit(100);
+        const std::string& call = delegate.calls.front();
+        std::fflush(nullptr);
+        std::exit(call == "launchCount 1" ? 1 : call == "launchCount 2" ? 2 : 101);
+    };
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(1), "") << "the first launch";
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(2), "") << "the second launch";
+
+    struct stat folder {};
+    std::string made = std::string(dataHome) + "/rhyme-rockets";
+    ASSERT_EQ(stat(made.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    if (saved)
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(dataHome);
+    g_free(dataHome);
 }

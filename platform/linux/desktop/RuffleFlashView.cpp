@@ -111,9 +111,14 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
     if (!base)
         base = flashSchemeURLForFileURL(movieURL.absoluteString());
     m_baseURL = base.value_or(std::string(kFlashSchemeOrigin) + "/");
-    m_pageReady = false;
     if (!std::filesystem::is_regular_file(std::filesystem::path(m_pluginPath) / "player.html"))
         systemLog("Flash player not found in " + m_pluginPath);
+    loadPlayerPage();
+}
+
+void RuffleFlashView::loadPlayerPage()
+{
+    m_pageReady = false;
     webkit_web_view_load_uri(m_webView, kPageURL);
 }
 
@@ -302,10 +307,22 @@ gboolean RuffleFlashView::onEnterFullScreen(WebKitWebView*, gpointer)
     return TRUE;
 }
 
-void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer)
+void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
-    systemLog(reason == WEBKIT_WEB_PROCESS_CRASHED ? "Flash player: the web process crashed"
-                                                   : "Flash player: the web process was ended");
+    auto* self = static_cast<RuffleFlashView*>(data);
+    std::string what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended";
+    if (!self->m_restarts.restartAfterCrashAt(WebProcessRestarts::Clock::now())) {
+        // A frozen or black screen would be all that is left to the child.
+        systemLog("Flash player: the web process " + what + " " + std::to_string(WebProcessRestarts::kMostCrashes)
+            + " times within " + std::to_string(WebProcessRestarts::kWindow.count()) + " s; quitting");
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+    systemLog("Flash player: the web process " + what + "; starting the movie again");
+    // Variables the page had not taken yet are lost with it; those of a
+    // bridge call in flight have no reply to go out with.
+    self->m_replyVariables.clear();
+    self->loadPlayerPage();
 }
 
 } // namespace platform::linux_desktop
