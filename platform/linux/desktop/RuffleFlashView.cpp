@@ -23,6 +23,20 @@ constexpr const char* kPageURL = "flashplayer://bundle/_player/player.html";
 constexpr std::int32_t kTargetThisView = 0;
 constexpr std::int32_t kTargetNewWindow = 1;
 
+// Ruffle's own WebGL renderer rather than its default (wgpu on WebGL): the
+// default's start failed in about 2 % of launches under load (a trap in its
+// WebAssembly, the movie never run), and it starts slower; the pictures
+// differ on antialiased edges only. GG_FLASH_RENDERER names another of
+// Ruffle's renderers, to compare them.
+std::string rendererName()
+{
+    const char* chosen = std::getenv("GG_FLASH_RENDERER");
+    for (const char* known : {"webgl", "wgpu-webgl", "webgpu", "canvas"})
+        if (chosen && std::string(chosen) == known)
+            return known;
+    return "webgl";
+}
+
 bool environmentFlag(const char* name)
 {
     const char* value = std::getenv(name);
@@ -178,7 +192,8 @@ std::string RuffleFlashView::configJSON() const
     return "{\"movieName\":" + jsonStringLiteral(m_movieName) + ",\"base\":" + jsonStringLiteral(m_baseURL)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
-        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + "}";
+        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
+        + ",\"renderer\":" + jsonStringLiteral(rendererName()) + "}";
 }
 
 void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint)

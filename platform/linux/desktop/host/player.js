@@ -154,6 +154,11 @@
         return null;
     };
 
+    // An error that nothing caught (the player's start failing, say) would
+    // otherwise leave a black window and no word of why.
+    window.addEventListener("error", (event) => log("error: " + event.message));
+    window.addEventListener("unhandledrejection", (event) => log("unhandled rejection: " + event.reason));
+
     async function start(stage) {
         const config = await (await nativeFetch(bridgeURL("config"))).json();
         const movie = await (await nativeFetch(bridgeURL("movie"))).arrayBuffer();
@@ -175,6 +180,9 @@
             showSwfDownload: false,
             warnOnUnsupportedContent: false,
             logLevel: "warn",
+            // Ruffle tries this one first and falls back to its others when
+            // it is not available.
+            preferredRenderer: config.renderer,
         };
         player = window.RufflePlayer.newest().createPlayer();
         stage.appendChild(player);
