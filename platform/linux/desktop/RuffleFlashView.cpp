@@ -68,8 +68,9 @@ std::optional<std::filesystem::path> fileInside(const std::string& folder, const
 RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     : m_pluginPath(std::move(pluginPath))
     , m_frame(frame)
+    , m_debugging(environmentFlag("GG_FLASH_VIEW_DEBUG"))
 {
-    bool debugging = environmentFlag("GG_FLASH_VIEW_DEBUG");
+    bool debugging = m_debugging;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
         "javascript-can-open-windows-automatically", TRUE, "enable-developer-extras", debugging ? TRUE : FALSE,
@@ -156,6 +157,12 @@ void RuffleFlashView::sendVariablesToPage(const VariableAssignments& variables)
 
 void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
 {
+    // Written at once: the page's console lines come from the web process,
+    // whose buffered output a killed process loses.
+    if (m_debugging) {
+        std::printf("Flash player request %.3f %s\n", double(g_get_real_time()) / 1e6, webkit_uri_scheme_request_get_uri(request));
+        std::fflush(stdout);
+    }
     FlashSchemeRequest target = classifyFlashSchemeURL(webkit_uri_scheme_request_get_uri(request));
     switch (target.kind) {
     case FlashSchemeRequest::Kind::PlayerFile:

@@ -79,6 +79,7 @@ private:
     WebKitWebView* m_webView;
     std::string m_pluginPath;
     Rect m_frame;
+    bool m_debugging;
     GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();
