@@ -80,6 +80,10 @@ launch_once() {
     fi
     if ! e2e_wait_for "$run_seconds" e2e_log_has "$main_request"; then
         outcome=blank
+        if ! e2e_alive "$e2e_app_pid"; then
+            wait "$e2e_app_pid"
+            outcome="blank (ended with status $?)"
+        fi
         return
     fi
     stamp=$(grep -F -m1 -- "$main_request" "$e2e_app_log" | cut -d' ' -f1)
@@ -102,7 +106,7 @@ for ((i = 1; i <= launches; i++)); do
             times+=("$seconds")
             rm -f "$e2e_app_log"
             ;;
-        blank)
+        blank*)
             blank=$((blank + 1))
             e2e_keep_screenshot "launch-$i-blank"
             e2e_app_diagnose "launch-$i"
