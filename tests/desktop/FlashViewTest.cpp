@@ -14,6 +14,7 @@
 #include "swfgen/Tags.h"
 
 #include <gtest/gtest.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,6 @@
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -110,12 +110,16 @@ swfgen::Bytes toneMovie(double seconds)
 }
 
 // Kills (SIGKILL, as a crash would end it) every web process of this one's;
-// the number killed.
+// the number killed. GLib's directory reading rather than std::filesystem's,
+// for the reason given at AnyOutput.
 int killWebProcesses()
 {
     int killed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
+    GDir* proc = g_dir_open("/proc", 0, nullptr);
+    if (!proc)
+        return 0;
+    while (const gchar* name = g_dir_read_name(proc)) {
+        std::ifstream stat(std::string("/proc/") + name + "/stat");
         std::string pid, comm, state;
         long parent = 0;
         // comm holds no spaces here: "(WebKitWebProces)"
@@ -124,8 +128,38 @@ int killWebProcesses()
         if (kill(pid_t(std::stol(pid)), SIGKILL) == 0)
             ++killed;
     }
+    g_dir_close(proc);
     return killed;
 }
+
+// Removes a folder and everything in it (GLib: see AnyOutput for why not std::filesystem).
+void removeTree(const std::string& path)
+{
+    if (GDir* folder = g_dir_open(path.c_str(), 0, nullptr)) {
+        while (const gchar* name = g_dir_read_name(folder)) {
+            std::string inside = path + "/" + name;
+            if (g_file_test(inside.c_str(), G_FILE_TEST_IS_DIR) && !g_file_test(inside.c_str(), G_FILE_TEST_IS_SYMLINK))
+                removeTree(inside);
+            else
+                g_remove(inside.c_str());
+        }
+        g_dir_close(folder);
+    }
+    g_rmdir(path.c_str());
+}
+
+// A death test's check of what the child wrote: anything goes (the web
+// engine writes warnings). A matcher of its own rather than a regular
+// expression, whose shared pointer would be instantiated here and would take
+// the place of the web engine's, which the undefined-behaviour checker
+// cannot follow.
+class AnyOutput final : public testing::MatcherInterface<const std::string&> {
+public:
+    bool MatchAndExplain(const std::string&, testing::MatchResultListener*) const override { return true; }
+    void DescribeTo(std::ostream* os) const override { *os << "any output"; }
+};
+
+testing::Matcher<const std::string&> anyOutput() { return testing::MakeMatcher(new AnyOutput); }
 
 class SilentLog final : public SystemLog {
 public:
@@ -387,7 +421,7 @@ TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
         runUntil([] { return false; }, 30);
         std::_Exit(3);
     };
-    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1), anyOutput());
 }
 
 // A movie that counts its launches in a shared object and reports the count.
@@ -425,8 +459,8 @@ TEST_F(FlashViewTest, WhatAMovieSavesIsThereAtTheNextLaunch)
         std::fflush(nullptr);
         std::exit(call == "launchCount 1" ? 1 : call == "launchCount 2" ? 2 : 101);
     };
-    EXPECT_EXIT(launch(), testing::ExitedWithCode(1), "") << "the first launch";
-    EXPECT_EXIT(launch(), testing::ExitedWithCode(2), "") << "the second launch";
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(1), anyOutput()) << "the first launch";
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(2), anyOutput()) << "the second launch";
 
     struct stat folder {};
     std::string made = std::string(dataHome) + "/rhyme-rockets";
@@ -437,6 +471,6 @@ TEST_F(FlashViewTest, WhatAMovieSavesIsThereAtTheNextLaunch)
         setenv("XDG_DATA_HOME", saved->c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(dataHome);
+    removeTree(dataHome);
     g_free(dataHome);
 }
