@@ -22,6 +22,8 @@ packages=(
     libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
     # running without a display, and the end-to-end tests
     xvfb xauth dbus-daemon weston openbox xdotool x11-apps x11-utils imagemagick wmctrl xdg-utils sox espeak-ng gdb
+    # the launch benchmarks' CPU load
+    stress-ng
 )
 
 missing=()

@@ -17,8 +17,13 @@
 #include "swfgen/Tags.h"
 
 #include <gtest/gtest.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
@@ -114,6 +119,58 @@ swfgen::Bytes toneMovie(double seconds)
     movie.showFrame();
     return movie.bytes(swfgen::Compression::None);
 }
+
+// Kills (SIGKILL, as a crash would end it) every web process of this one's;
+// the number killed. GLib's directory reading rather than std::filesystem's,
+// for the reason given at AnyOutput.
+int killWebProcesses()
+{
+    int killed = 0;
+    GDir* proc = g_dir_open("/proc", 0, nullptr);
+    if (!proc)
+        return 0;
+    while (const gchar* name = g_dir_read_name(proc)) {
+        std::ifstream stat(std::string("/proc/") + name + "/stat");
+        std::string pid, comm, state;
+        long parent = 0;
+        // comm holds no spaces here: "(WebKitWebProces)"
+        if (!(stat >> pid >> comm >> state >> parent) || parent != long(getpid()) || comm != "(WebKitWebProces)")
+            continue;
+        if (kill(pid_t(std::stol(pid)), SIGKILL) == 0)
+            ++killed;
+    }
+    g_dir_close(proc);
+    return killed;
+}
+
+// Removes a folder and everything in it (GLib: see AnyOutput for why not std::filesystem).
+void removeTree(const std::string& path)
+{
+    if (GDir* folder = g_dir_open(path.c_str(), 0, nullptr)) {
+        while (const gchar* name = g_dir_read_name(folder)) {
+            std::string inside = path + "/" + name;
+            if (g_file_test(inside.c_str(), G_FILE_TEST_IS_DIR) && !g_file_test(inside.c_str(), G_FILE_TEST_IS_SYMLINK))
+                removeTree(inside);
+            else
+                g_remove(inside.c_str());
+        }
+        g_dir_close(folder);
+    }
+    g_rmdir(path.c_str());
+}
+
+// A death test's check of what the child wrote: anything goes (the web
+// engine writes warnings). A matcher of its own rather than a regular
+// expression, whose shared pointer would be instantiated here and would take
+// the place of the web engine's, which the undefined-behaviour checker
+// cannot follow.
+class AnyOutput final : public testing::MatcherInterface<const std::string&> {
+public:
+    bool MatchAndExplain(const std::string&, testing::MatchResultListener*) const override { return true; }
+    void DescribeTo(std::ostream* os) const override { *os << "any output"; }
+};
+
+testing::Matcher<const std::string&> anyOutput() { return testing::MakeMatcher(new AnyOutput); }
 
 class SilentLog final : public SystemLog {
 public:
@@ -519,4 +576,92 @@ TEST_F(FlashViewTest, TheMainMovieKnowsItsPlaceAndItsSize)
     const std::string size = std::to_string(declared);
     EXPECT_TRUE(delegate.has(delegate.calls, "where " + url + " " + url + " " + size + " " + size)) << testing::PrintToString(delegate.calls);
     EXPECT_EQ(delegate.streams, (std::vector<std::string> {folder + kChildPath}));
+}
+
+// A movie that reports each start of its own.
+swfgen::Bytes startingMovie()
+{
+    return movieWithScript([](swfgen::Actions& a) { evaluate(a, externalCall("started", {})); });
+}
+
+TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
+{
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+    ASSERT_TRUE(runUntil([&] { return starts() == 1; }, 120)) << testing::PrintToString(log.lines);
+
+    ASSERT_GT(killWebProcesses(), 0);
+    ASSERT_TRUE(runUntil([&] { return starts() == 2; }, 60)) << testing::PrintToString(log.lines);
+    auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
+        [](const std::string& line) { return line.find("web process") != std::string::npos; });
+    EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
+}
+
+TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string folder = "file:///srv/course/";
+    auto crashThreeTimes = [&] {
+        view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        for (long crash = 1; crash <= 3; ++crash) {
+            if (!runUntil([&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started") == crash; }, 120))
+                std::_Exit(2); // never started: not the status looked for
+            killWebProcesses();
+        }
+        runUntil([] { return false; }, 30);
+        std::_Exit(3);
+    };
+    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1), anyOutput());
+}
+
+// A movie that counts its launches in a shared object and reports the count.
+swfgen::Bytes launchCountingMovie()
+{
+    return movieWithScript([](swfgen::Actions& a) {
+        setLocal(a, "saved", callMethod(var("SharedObject"), "getLocal", {lit("launches")}));
+        ifElse(a, binary(member(member(var("saved"), "data"), "count"), swfgen::Op::Equals2, lit(swfgen::Undefined {})),
+            [](swfgen::Actions& then) { setMember(then, member(var("saved"), "data"), "count", lit(0)); });
+        setMember(a, member(var("saved"), "data"), "count",
+            binary(member(member(var("saved"), "data"), "count"), swfgen::Op::Add2, lit(1)));
+        evaluate(a, callMethod(var("saved"), "flush", {}));
+        evaluate(a, externalCall("launchCount", {member(member(var("saved"), "data"), "count")}));
+    });
+}
+
+// Each launch is a process of its own (a death test's child): it plays the
+// counting movie, then ends as the application does, with the count as its
+// status.
+TEST_F(FlashViewTest, WhatAMovieSavesIsThereAtTheNextLaunch)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gchar* dataHome = g_dir_make_tmp("flash-view-data-XXXXXX", nullptr);
+    ASSERT_TRUE(dataHome);
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("XDG_DATA_HOME", dataHome, 1);
+
+    auto launch = [&] {
+        std::string folder = "file:///srv/course/";
+        view->loadMovieAtURLWithBaseURL(launchCountingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        if (!runUntil([&] { return delegate.calls.size() == 1; }, 120))
+            std::_Exit(100);
+        const std::string& call = delegate.calls.front();
+        std::fflush(nullptr);
+        std::exit(call == "launchCount 1" ? 1 : call == "launchCount 2" ? 2 : 101);
+    };
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(1), anyOutput()) << "the first launch";
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(2), anyOutput()) << "the second launch";
+
+    struct stat folder {};
+    std::string made = std::string(dataHome) + "/rhyme-rockets";
+    ASSERT_EQ(stat(made.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    if (saved)
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    removeTree(dataHome);
+    g_free(dataHome);
 }

@@ -66,8 +66,9 @@ std::string rendererJSON()
 RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     : m_pluginPath(std::move(pluginPath))
     , m_frame(frame)
+    , m_debugging(environmentFlag("GG_FLASH_VIEW_DEBUG"))
 {
-    bool debugging = environmentFlag("GG_FLASH_VIEW_DEBUG");
+    bool debugging = m_debugging;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
         "javascript-can-open-windows-automatically", TRUE, "enable-developer-extras", debugging ? TRUE : FALSE,
@@ -130,11 +131,16 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
     m_movieURL = flashSchemeURLForFile(movieURL.absoluteString()).value_or(m_baseURL + lastPathComponent(movieURL.absoluteString()));
     auto movieRequest = URL::URLWithString(requestURLForPageURL(m_movieURL));
     m_moviePath = movieRequest ? movieRequest->path() : std::nullopt;
-    m_pageReady = false;
-    m_movieServed = false;
     const std::filesystem::path page = std::filesystem::path(m_pluginPath) / "player.html";
     if (!std::filesystem::is_regular_file(page))
         logMissingPlayerFile(page.string());
+    loadPlayerPage();
+}
+
+void RuffleFlashView::loadPlayerPage()
+{
+    m_pageReady = false;
+    m_movieServed = false;
     webkit_web_view_load_uri(m_webView, kPageURL);
 }
 
@@ -158,6 +164,12 @@ void RuffleFlashView::sendVariablesToPage(const VariableAssignments& variables)
 
 void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
 {
+    // Written at once: the page's console lines come from the web process,
+    // whose buffered output a killed process loses.
+    if (m_debugging) {
+        std::printf("Flash player request %.3f %s\n", double(g_get_real_time()) / 1e6, webkit_uri_scheme_request_get_uri(request));
+        std::fflush(stdout);
+    }
     FlashSchemeRequest target = classifyFlashSchemeURL(webkit_uri_scheme_request_get_uri(request));
     switch (target.kind) {
     case FlashSchemeRequest::Kind::PlayerFile:
@@ -349,10 +361,22 @@ gboolean RuffleFlashView::onEnterFullScreen(WebKitWebView*, gpointer)
     return TRUE;
 }
 
-void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer)
+void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
-    systemLog(reason == WEBKIT_WEB_PROCESS_CRASHED ? "Flash player: the web process crashed"
-                                                   : "Flash player: the web process was ended");
+    auto* self = static_cast<RuffleFlashView*>(data);
+    std::string what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended";
+    if (!self->m_restarts.restartAfterCrashAt(WebProcessRestarts::Clock::now())) {
+        // A frozen or black screen would be all that is left to the child.
+        systemLog("Flash player: the web process " + what + " " + std::to_string(WebProcessRestarts::kMostCrashes)
+            + " times within " + std::to_string(WebProcessRestarts::kWindow.count()) + " s; quitting");
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+    systemLog("Flash player: the web process " + what + "; starting the movie again");
+    // Variables the page had not taken yet are lost with it; those of a
+    // bridge call in flight have no reply to go out with.
+    self->m_replyVariables.clear();
+    self->loadPlayerPage();
 }
 
 } // namespace platform::linux_desktop

@@ -20,6 +20,7 @@
 #include "platform/FlashView.h"
 #include "platform/linux/desktop/BridgeMessages.h"
 #include "platform/linux/desktop/NativeView.h"
+#include "platform/linux/desktop/WebProcessRestarts.h"
 
 #include <webkit2/webkit2.h>
 
@@ -69,16 +70,19 @@ private:
     // URL in the user's browser, any other leaves it.
     void askNavigation(const std::string& pageURL, std::int32_t target);
     void sendVariablesToPage(const VariableAssignments& variables);
+    // The player's page, the main movie starting afresh.
+    void loadPlayerPage();
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
     static gboolean onEnterFullScreen(WebKitWebView*, gpointer);
-    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer);
+    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
     WebKitWebView* m_webView;
     std::string m_pluginPath;
     Rect m_frame;
+    bool m_debugging;
     GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();
@@ -100,6 +104,7 @@ private:
     int m_bridgeDepth = 0;
     VariableAssignments m_replyVariables;
     VariableAssignments m_waitingVariables;
+    WebProcessRestarts m_restarts;
 };
 
 } // namespace platform::linux_desktop

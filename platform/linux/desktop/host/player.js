@@ -184,6 +184,11 @@
         return null;
     };
 
+    // An error that nothing caught (the player's start failing, say) would
+    // otherwise leave a black window and no word of why.
+    window.addEventListener("error", (event) => log("error: " + event.message));
+    window.addEventListener("unhandledrejection", (event) => log("unhandled rejection: " + event.reason));
+
     async function start(stage) {
         const config = await (await nativeFetch(bridgeURL("config"))).json();
         movieBase = config.base;
