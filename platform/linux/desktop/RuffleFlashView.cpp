@@ -2,11 +2,12 @@
 
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
-#include "platform/linux/desktop/BufferedPluginStream.h"
+#include "platform/linux/desktop/ChunkInputStream.h"
 #include "platform/linux/desktop/FlashSchemeURL.h"
 #include "platform/linux/desktop/FlashWebContext.h"
 #include "platform/linux/desktop/GtkContentView.h"
 #include "platform/linux/desktop/SchemeResponse.h"
+#include "platform/linux/desktop/StreamingPluginStream.h"
 #include "platform/linux/desktop/SwfActionInjector.h"
 
 #include <cmath>
@@ -238,21 +239,26 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
         respondNotFound(request);
         return;
     }
-    BufferedPluginStream stream(*url);
+    // The page gets the response when the delegate opens the stream and
+    // reads each block as it comes; the delegate, whose call holds the main
+    // loop, turns it while the page is behind.
+    auto queue = std::make_shared<ChunkQueue>();
+    auto answer = [&](const URLResponse& response) {
+        GInputStream* body = chunkInputStreamNew(queue);
+        respondWithStream(request, body, response.expectedContentLength, response.MIMEType.value_or(contentTypeForPath(requestURL)));
+        g_object_unref(body);
+    };
+    auto waitForRoom = [](ChunkQueue& full) {
+        if (!turnMainLoopUntilRoom(full))
+            systemLog("Flash player: a movie's reader stopped reading; the rest of the movie is dropped");
+    };
+    StreamingPluginStream stream(*url, queue, answer, waitForRoom);
     m_delegate->netscapeViewLoadStream(*this, stream);
     if (!stream.wasStarted()) {
         respondNotFound(request);
         return;
     }
-    // A stream the delegate opened but never finished came up short (the
-    // container shrank mid-request, say): the player gets an error rather
-    // than a truncated movie.
-    if (!stream.isFinished()) {
-        respondIncomplete(request);
-        return;
-    }
-    const auto& type = stream.response()->MIMEType;
-    respondWithBytes(request, stream.takeBody(), type ? *type : contentTypeForPath(requestURL));
+    stream.delegateReturned();
 }
 
 void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t target)

@@ -7,10 +7,10 @@ namespace platform::linux_desktop {
 
 namespace {
 
-void respond(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& contentType, int status)
+// Finishes REQUEST with the body that STREAM reads, LENGTH bytes (-1: not known).
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, const std::string& contentType, int status)
 {
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(response, guint(status), status == 200 ? "OK" : "Not Found");
     webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
     // The headers replace what set_content_type gave, so they carry it too.
@@ -20,6 +20,12 @@ void respond(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& 
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
+}
+
+void respond(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& contentType, int status)
+{
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    respondWithStream(request, stream, gint64(g_bytes_get_size(bytes)), contentType, status);
     g_object_unref(stream);
     g_bytes_unref(bytes);
 }
@@ -58,16 +64,14 @@ void respondWithText(WebKitURISchemeRequest* request, const std::string& text, c
     respond(request, g_bytes_new(text.data(), text.size()), contentType, 200);
 }
 
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length, const std::string& contentType)
+{
+    respondWithStream(request, stream, gint64(length < 0 ? -1 : length), contentType, 200);
+}
+
 void respondNotFound(WebKitURISchemeRequest* request)
 {
     respond(request, g_bytes_new(nullptr, 0), "text/plain", 404);
-}
-
-void respondIncomplete(WebKitURISchemeRequest* request)
-{
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT, "the movie's bytes ended before their announced length");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
 }
 
 std::string requestBody(WebKitURISchemeRequest* request)

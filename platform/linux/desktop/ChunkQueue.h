@@ -1,0 +1,74 @@
+#pragma once
+// The bytes of one response between the delegate, which hands them over as
+// it decrypts them, and the web engine, which reads them when its main loop
+// turns. The queue holds at most a few chunks: the delegate waits for room,
+// so a movie of any size costs the UI process the same few buffers.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace platform::linux_desktop {
+
+class ChunkQueue {
+public:
+    static constexpr std::size_t kChunkLength = 524288;
+    static constexpr std::size_t kDefaultCapacity = 4 * kChunkLength;
+
+    enum class End {
+        Open,     // more may come
+        Complete, // the body is whole: the reader sees its end
+        Failed,   // the body came up short: the reader sees an error
+    };
+
+    explicit ChunkQueue(std::size_t capacity = kDefaultCapacity) : m_capacity(capacity) { }
+
+    // Producer side. Room means fewer bytes queued than the capacity; a push
+    // may overshoot it by one chunk at most.
+    bool hasRoom() const { return m_queued < m_capacity; }
+    // Copies DATA, split into chunks of at most kChunkLength bytes. Discarded
+    // once the reader has gone or the queue has ended.
+    void push(std::span<const std::uint8_t> data);
+    void complete();
+    void fail();
+
+    // Reader side: copies out up to LENGTH bytes, 0 when nothing is queued
+    // (then end() says whether more may come).
+    std::size_t read(std::uint8_t* into, std::size_t length);
+    bool isEmpty() const { return m_queued == 0; }
+    End end() const { return m_end; }
+    // The reader will read no more (closed or dropped): the producer stops
+    // waiting and what is queued is let go.
+    void abandon();
+    bool isAbandoned() const { return m_abandoned; }
+
+    // Called when the reader may go on: bytes arrived, or the queue ended.
+    void setReadableHandler(std::function<void()> handler) { m_readable = std::move(handler); }
+
+    std::size_t queuedBytes() const { return m_queued; }
+    std::uint64_t bytesRead() const { return m_bytesRead; }
+    // The most bytes queued at once, for the tests and benchmarks.
+    std::size_t peakQueuedBytes() const { return m_peak; }
+
+private:
+    void notifyReader();
+    std::vector<std::uint8_t> spareChunk();
+
+    std::size_t m_capacity;
+    std::deque<std::vector<std::uint8_t>> m_chunks;
+    std::size_t m_frontOffset = 0; // bytes of the front chunk already read
+    std::size_t m_queued = 0;
+    std::size_t m_peak = 0;
+    std::uint64_t m_bytesRead = 0;
+    // Buffers of chunks already read, reused so that a long body does not
+    // touch fresh pages for every chunk.
+    std::vector<std::vector<std::uint8_t>> m_spares;
+    End m_end = End::Open;
+    bool m_abandoned = false;
+    std::function<void()> m_readable;
+};
+
+} // namespace platform::linux_desktop
