@@ -199,6 +199,41 @@ TEST(ChunkInputStream, AReaderThatGoesAwayReleasesTheDelegate)
     }
 }
 
+// Held back by its consumer's window, the reader waits (no end, no error)
+// and reads on as the consumer reports.
+TEST(ChunkInputStream, TheReaderKeepsWithinItsConsumersWindow)
+{
+    constexpr std::size_t kWindow = 16384;
+    auto queue = std::make_shared<ChunkQueue>();
+    queue->limitReadingAhead(kWindow);
+    const Bytes body = pattern(6 * kWindow + 100);
+    queue->push(body);
+    queue->complete();
+    GInputStream* stream = chunkInputStreamNew(queue);
+    Reader reader(stream);
+    auto turnAWhile = [] {
+        for (int i = 0; i < 50; ++i)
+            g_main_context_iteration(nullptr, FALSE);
+    };
+    struct Step {
+        std::uint64_t reported;
+        std::size_t readable;
+    };
+    for (Step step : {Step {0, kWindow}, Step {kWindow / 2, kWindow + kWindow / 2}, Step {kWindow / 4, kWindow + kWindow / 2},
+             Step {5 * kWindow, 6 * kWindow}}) {
+        SCOPED_TRACE(step.reported);
+        queue->consumerReceived(step.reported);
+        turnAWhile();
+        EXPECT_EQ(reader.body.size(), step.readable);
+        EXPECT_FALSE(reader.ended);
+    }
+    queue->consumerReceived(body.size());
+    ASSERT_TRUE(turnUntil([&] { return reader.ended; }));
+    EXPECT_EQ(reader.error, nullptr);
+    EXPECT_TRUE(reader.body == body);
+    g_object_unref(stream);
+}
+
 TEST(ChunkInputStream, ABlockingReadWithNothingQueuedDoesNotBlock)
 {
     auto queue = std::make_shared<ChunkQueue>();

@@ -43,6 +43,8 @@ gssize readQueued(ChunkInputStream* self, void* buffer, gsize count, GError** er
     }
     if (std::size_t read = queue.read(static_cast<std::uint8_t*>(buffer), count))
         return gssize(read);
+    if (!queue.isEmpty())
+        return kNothingYet; // held back until the consumer catches up
     switch (queue.end()) {
     case ChunkQueue::End::Complete:
         return 0;

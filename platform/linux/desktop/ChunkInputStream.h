@@ -19,7 +19,7 @@ namespace platform::linux_desktop {
 GInputStream* chunkInputStreamNew(std::shared_ptr<ChunkQueue> queue);
 
 // How long the delegate waits for a reader that takes nothing at all.
-constexpr std::chrono::milliseconds kReaderStallLimit {10000};
+constexpr std::chrono::milliseconds kReaderStallLimit {30000};
 
 // Turns the default main context until QUEUE has room or has been abandoned.
 // A reader that takes nothing for STALL LIMIT has left without saying so:

@@ -53,8 +53,24 @@ void ChunkQueue::fail()
     notifyReader();
 }
 
+void ChunkQueue::limitReadingAhead(std::size_t window)
+{
+    m_window = window;
+    m_readLimit = m_bytesRead + window;
+}
+
+void ChunkQueue::consumerReceived(std::uint64_t bytes)
+{
+    if (!m_window || bytes + m_window <= m_readLimit)
+        return;
+    m_readLimit = bytes + m_window;
+    notifyReader();
+}
+
 std::size_t ChunkQueue::read(std::uint8_t* into, std::size_t length)
 {
+    if (m_window)
+        length = std::size_t(std::min<std::uint64_t>(length, m_readLimit - std::min(m_readLimit, m_bytesRead)));
     std::size_t copied = 0;
     while (copied < length && !m_chunks.empty()) {
         std::vector<std::uint8_t>& front = m_chunks.front();

@@ -35,10 +35,17 @@ public:
     void complete();
     void fail();
 
-    // Reader side: copies out up to LENGTH bytes, 0 when nothing is queued
-    // (then end() says whether more may come).
+    // Reader side: copies out up to LENGTH bytes, 0 when nothing can be read
+    // now: none is queued (then end() says whether more may come), or the
+    // reader is as far ahead as its window lets it be.
     std::size_t read(std::uint8_t* into, std::size_t length);
     bool isEmpty() const { return m_queued == 0; }
+
+    // The reader hands the bytes on to a consumer that reports what it has
+    // taken in (the page, which lies behind buffers this side cannot see):
+    // the reader is let read at most WINDOW bytes ahead of the report.
+    void limitReadingAhead(std::size_t window);
+    void consumerReceived(std::uint64_t bytes);
     End end() const { return m_end; }
     // The reader will read no more (closed or dropped): the producer stops
     // waiting and what is queued is let go.
@@ -66,6 +73,8 @@ private:
     // Buffers of chunks already read, reused so that a long body does not
     // touch fresh pages for every chunk.
     std::vector<std::vector<std::uint8_t>> m_spares;
+    std::size_t m_window = 0; // 0: no limit
+    std::uint64_t m_readLimit = 0;
     End m_end = End::Open;
     bool m_abandoned = false;
     std::function<void()> m_readable;

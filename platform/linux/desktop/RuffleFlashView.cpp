@@ -23,6 +23,13 @@ constexpr const char* kPageURL = "flashplayer://bundle/_player/player.html";
 // Targets of a navigation as the delegate sees them.
 constexpr std::int32_t kTargetThisView = 0;
 constexpr std::int32_t kTargetNewWindow = 1;
+// A page that reports what it has received of a movie (the request says so)
+// is sent at most this far ahead of its report: the bytes between lie in the
+// web engine's buffers, out of this side's sight, and would otherwise pile
+// up there while the page is slower than the container.
+constexpr const char* kReportsReceivedHeader = "X-Reports-Received";
+constexpr const char* kStreamNumberHeader = "X-Stream-Number";
+constexpr std::size_t kPageWindow = 8 << 20;
 
 bool environmentFlag(const char* name)
 {
@@ -193,6 +200,10 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
         m_waitingVariables.clear();
         return;
     }
+    if (endpoint == "received") {
+        noteReceived(request);
+        return;
+    }
     if (endpoint == "log") {
         systemLog("Flash player: " + requestBody(request));
         respondWithText(request, "{}", "application/json");
@@ -243,9 +254,16 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
     // reads each block as it comes; the delegate, whose call holds the main
     // loop, turns it while the page is behind.
     auto queue = std::make_shared<ChunkQueue>();
+    ResponseHeaders headers;
+    if (requestHeader(request, kReportsReceivedHeader) == "1") {
+        std::erase_if(m_reportedStreams, [](const auto& entry) { return entry.second.expired(); });
+        queue->limitReadingAhead(kPageWindow);
+        m_reportedStreams[++m_lastStreamNumber] = queue;
+        headers.emplace_back(kStreamNumberHeader, std::to_string(m_lastStreamNumber));
+    }
     auto answer = [&](const URLResponse& response) {
         GInputStream* body = chunkInputStreamNew(queue);
-        respondWithStream(request, body, response.expectedContentLength, response.MIMEType.value_or(contentTypeForPath(requestURL)));
+        respondWithStream(request, body, response.expectedContentLength, response.MIMEType.value_or(contentTypeForPath(requestURL)), headers);
         g_object_unref(body);
     };
     auto waitForRoom = [](ChunkQueue& full) {
@@ -259,6 +277,21 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
         return;
     }
     stream.delegateReturned();
+}
+
+void RuffleFlashView::noteReceived(WebKitURISchemeRequest* request)
+{
+    // {"name": stream number, "arguments": [bytes received]}
+    auto report = parseBridgeCall(requestBody(request));
+    respondWithText(request, "{}", "application/json");
+    if (!report || report->arguments.empty() || !report->arguments[0].isNumber())
+        return;
+    const std::uint64_t number = std::strtoull(report->name.c_str(), nullptr, 10);
+    auto found = m_reportedStreams.find(number);
+    if (found == m_reportedStreams.end())
+        return;
+    if (auto queue = found->second.lock())
+        queue->consumerReceived(std::uint64_t(std::max(0.0, report->arguments[0].number())));
 }
 
 void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t target)

@@ -19,10 +19,13 @@
 
 #include "platform/FlashView.h"
 #include "platform/linux/desktop/BridgeMessages.h"
+#include "platform/linux/desktop/ChunkQueue.h"
 #include "platform/linux/desktop/NativeView.h"
 
 #include <webkit2/webkit2.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -61,6 +64,7 @@ private:
     void answerPlayerFile(WebKitURISchemeRequest* request, const std::string& path);
     void answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint);
     void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
+    void noteReceived(WebKitURISchemeRequest* request);
     std::string configJSON() const;
     // Asks the delegate about a navigation of the page; policy 1 opens the
     // URL in the user's browser, any other leaves it.
@@ -91,6 +95,10 @@ private:
     int m_bridgeDepth = 0;
     VariableAssignments m_replyVariables;
     VariableAssignments m_waitingVariables;
+    // The streams whose page reports what it has received, by the number
+    // their response carries.
+    std::map<std::uint64_t, std::weak_ptr<ChunkQueue>> m_reportedStreams;
+    std::uint64_t m_lastStreamNumber = 0;
 };
 
 } // namespace platform::linux_desktop

@@ -6,7 +6,10 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::linux_desktop {
 
@@ -18,8 +21,13 @@ void respondWithBytes(WebKitURISchemeRequest* request, Bytes bytes, const std::s
 void respondWithText(WebKitURISchemeRequest* request, const std::string& text, const std::string& contentType);
 // The body read from STREAM as the web engine asks for it; LENGTH is the
 // announced length (-1: not known).
-void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length, const std::string& contentType);
+using ResponseHeaders = std::vector<std::pair<std::string, std::string>>;
+
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length, const std::string& contentType,
+    const ResponseHeaders& extraHeaders = {});
 void respondNotFound(WebKitURISchemeRequest* request);
+
+std::optional<std::string> requestHeader(WebKitURISchemeRequest* request, const char* name);
 
 // The body of a POST request (empty for other requests).
 std::string requestBody(WebKitURISchemeRequest* request);
