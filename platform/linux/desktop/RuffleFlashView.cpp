@@ -254,14 +254,18 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
     // reads each block as it comes; the delegate, whose call holds the main
     // loop, turns it while the page is behind.
     auto queue = std::make_shared<ChunkQueue>();
-    ResponseHeaders headers;
-    if (requestHeader(request, kReportsReceivedHeader) == "1") {
-        std::erase_if(m_reportedStreams, [](const auto& entry) { return entry.second.expired(); });
-        queue->limitReadingAhead(kPageWindow);
-        m_reportedStreams[++m_lastStreamNumber] = queue;
-        headers.emplace_back(kStreamNumberHeader, std::to_string(m_lastStreamNumber));
-    }
+    const bool pageReports = requestHeader(request, kReportsReceivedHeader) == "1";
     auto answer = [&](const URLResponse& response) {
+        ResponseHeaders headers;
+        // A body that fits the window needs no reports (and the page is spared
+        // the work of counting it).
+        const std::int64_t length = response.expectedContentLength;
+        if (pageReports && (length < 0 || std::uint64_t(length) > kPageWindow)) {
+            std::erase_if(m_reportedStreams, [](const auto& entry) { return entry.second.expired(); });
+            queue->limitReadingAhead(kPageWindow);
+            m_reportedStreams[++m_lastStreamNumber] = queue;
+            headers.emplace_back(kStreamNumberHeader, std::to_string(m_lastStreamNumber));
+        }
         GInputStream* body = chunkInputStreamNew(queue);
         respondWithStream(request, body, response.expectedContentLength, response.MIMEType.value_or(contentTypeForPath(requestURL)), headers);
         g_object_unref(body);
