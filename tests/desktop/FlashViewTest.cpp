@@ -33,8 +33,11 @@ using namespace platform;
 using namespace swfgen::script;
 
 // The web engine and GTK keep their process-wide allocations to the end;
-// under AddressSanitizer those are not this code's leaks.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// under AddressSanitizer those are not this code's leaks. Its quarantine of
+// freed blocks (256 MB by default) is kept small: the web engine frees a
+// block for every 8 KiB of a movie it reads, and a full quarantine would
+// count in the resident set that the gibibyte movie's test bounds.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:quarantine_size_mb=32"; }
 
 namespace {
 
@@ -350,6 +353,34 @@ TEST_F(FlashViewTest, AGibibyteMovieFromTheContainerPlaysWithoutBeingHeld)
     EXPECT_TRUE(played) << "log: " << testing::PrintToString(log.lines);
     ASSERT_TRUE(peakReset) << "the kernel keeps the peak resident set";
     EXPECT_LT(peak, idle + (std::size_t(200) << 20)) << "idle " << (idle >> 20) << " MiB, peak " << (peak >> 20) << " MiB";
+}
+
+// A body that does not match its announced length never reaches the movie as
+// a shorter or longer movie (the player would play a cut one): the load fails.
+TEST_F(FlashViewTest, AMovieOfAnotherLengthThanAnnouncedDoesNotPlay)
+{
+    for (int difference : {1, -1}) {
+        SCOPED_TRACE(difference);
+        delegate.calls.clear();
+        delegate.streams.clear();
+        delegate.streamer = [difference](PluginStream& stream) {
+            if (stream.requestURL().absoluteString().find("Child.swf") == std::string::npos)
+                return;
+            swfgen::Bytes child = childMovie();
+            stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(child.size()) + difference, std::nullopt});
+            stream.receivedData(child);
+            stream.finishedLoadingWithData(nullptr);
+        };
+        const std::string base = "file:///srv/course/";
+        swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) {
+            a.getUrl(kChildPath, "_level1");
+            evaluate(a, externalCall("mainLoaded", {}));
+        });
+        view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(base + "Main.swf"), *URL::URLWithString(base));
+        ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "mainLoaded") && delegate.has(delegate.streams, base + kChildPath); }, 120));
+        runUntil([] { return false; }, 2);
+        EXPECT_FALSE(delegate.has(delegate.calls, "childLoaded")) << testing::PrintToString(delegate.calls);
+    }
 }
 
 TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)
