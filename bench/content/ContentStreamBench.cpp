@@ -207,12 +207,12 @@ private:
 std::size_t streamThroughFlashView(content::MovieStreamService& service, const platform::URL& url)
 {
     using namespace platform::linux_desktop;
-    auto queue = std::make_shared<ChunkQueue>();
-    GInputStream* input = chunkInputStreamNew(queue);
+    ChunkQueue::Reference queue(ChunkQueue::create());
+    GInputStream* input = chunkInputStreamNew(*queue);
     WebEngineReader reader(input);
     bool returned = false;
     auto handler = [&] {
-        StreamingPluginStream stream(url, queue, nullptr, [](ChunkQueue& full) { turnMainLoopUntilRoom(full); });
+        StreamingPluginStream stream(url, *queue, nullptr, [](ChunkQueue& full) { turnMainLoopUntilRoom(full); });
         service.loadStream(stream);
         stream.delegateReturned();
         returned = true;

@@ -72,9 +72,9 @@ struct Delivery {
 };
 
 // The delegate's call as the view makes it, streaming PATTERN(LENGTH).
-void deliverFromMainLoop(std::shared_ptr<ChunkQueue> queue, Delivery delivery, bool& returned)
+void deliverFromMainLoop(ChunkQueue& queue, Delivery delivery, bool& returned)
 {
-    auto run = [queue, delivery, &returned] {
+    auto run = [&queue, delivery, &returned] {
         StreamingPluginStream stream(*URL::URLWithString("file:///m.swf"), queue, nullptr, [](ChunkQueue& q) { turnMainLoopUntilRoom(q); });
         stream.startStreamWithResponse({stream.requestURL(), std::nullopt, delivery.announced, std::nullopt});
         const Bytes body = pattern(delivery.length);
@@ -118,10 +118,10 @@ TEST(ChunkInputStream, TheReaderGetsTheWholeBodyOrAnError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto queue = std::make_shared<ChunkQueue>();
-        GInputStream* stream = chunkInputStreamNew(queue);
+        ChunkQueue::Reference queue(ChunkQueue::create());
+        GInputStream* stream = chunkInputStreamNew(*queue);
         bool returned = false;
-        deliverFromMainLoop(queue, c.delivery, returned);
+        deliverFromMainLoop(*queue, c.delivery, returned);
         Reader reader(stream);
         ASSERT_TRUE(turnUntil([&] { return returned && reader.ended; }));
         EXPECT_LE(queue->peakQueuedBytes(), ChunkQueue::kDefaultCapacity + ChunkQueue::kChunkLength);
@@ -143,8 +143,8 @@ TEST(ChunkInputStream, AReaderThatGoesAwayReleasesTheDelegate)
     enum class Leaving { Closes, Cancels, Drops, StopsReading };
     for (Leaving leaving : {Leaving::Closes, Leaving::Cancels, Leaving::Drops, Leaving::StopsReading}) {
         SCOPED_TRACE(int(leaving));
-        auto queue = std::make_shared<ChunkQueue>();
-        GInputStream* stream = chunkInputStreamNew(queue);
+        ChunkQueue::Reference queue(ChunkQueue::create());
+        GInputStream* stream = chunkInputStreamNew(*queue);
         const std::size_t length = 40 * ChunkQueue::kChunkLength;
         bool returned = false;
         bool waitEnded = false;
@@ -172,7 +172,7 @@ TEST(ChunkInputStream, AReaderThatGoesAwayReleasesTheDelegate)
         // The delegate's waits: a short stall limit for the reader that
         // stops without a word.
         auto run = [&] {
-            StreamingPluginStream producer(*URL::URLWithString("file:///m.swf"), queue, nullptr, [&](ChunkQueue& q) {
+            StreamingPluginStream producer(*URL::URLWithString("file:///m.swf"), *queue, nullptr, [&](ChunkQueue& q) {
                 if (!turnMainLoopUntilRoom(q, std::chrono::milliseconds(300)))
                     roomMade = false;
                 waitEnded = true;
@@ -204,12 +204,12 @@ TEST(ChunkInputStream, AReaderThatGoesAwayReleasesTheDelegate)
 TEST(ChunkInputStream, TheReaderKeepsWithinItsConsumersWindow)
 {
     constexpr std::size_t kWindow = 16384;
-    auto queue = std::make_shared<ChunkQueue>();
+    ChunkQueue::Reference queue(ChunkQueue::create());
     queue->limitReadingAhead(kWindow);
     const Bytes body = pattern(6 * kWindow + 100);
     queue->push(body);
     queue->complete();
-    GInputStream* stream = chunkInputStreamNew(queue);
+    GInputStream* stream = chunkInputStreamNew(*queue);
     Reader reader(stream);
     auto turnAWhile = [] {
         for (int i = 0; i < 50; ++i)
@@ -236,8 +236,8 @@ TEST(ChunkInputStream, TheReaderKeepsWithinItsConsumersWindow)
 
 TEST(ChunkInputStream, ABlockingReadWithNothingQueuedDoesNotBlock)
 {
-    auto queue = std::make_shared<ChunkQueue>();
-    GInputStream* stream = chunkInputStreamNew(queue);
+    ChunkQueue::Reference queue(ChunkQueue::create());
+    GInputStream* stream = chunkInputStreamNew(*queue);
     std::uint8_t buffer[16];
     GError* error = nullptr;
     EXPECT_EQ(g_input_stream_read(stream, buffer, sizeof buffer, nullptr, &error), -1);

@@ -27,7 +27,7 @@ Bytes pattern(std::size_t length)
 // A stream with the page's side played here: the responses it gives, and a
 // reader that the waiter lets take bytes (all it can, by default).
 struct Harness {
-    std::shared_ptr<ChunkQueue> queue = std::make_shared<ChunkQueue>();
+    ChunkQueue queue;
     std::vector<URLResponse> responses;
     Bytes read;
     int waits = 0;
@@ -47,7 +47,7 @@ struct Harness {
     Bytes readRest()
     {
         std::uint8_t buffer[8192];
-        while (std::size_t n = queue->read(buffer, sizeof buffer))
+        while (std::size_t n = queue.read(buffer, sizeof buffer))
             read.insert(read.end(), buffer, buffer + n);
         return read;
     }
@@ -72,7 +72,7 @@ TEST(StreamingPluginStream, PassesTheBodyOnInOrder)
     h.stream.delegateReturned();
     EXPECT_TRUE(h.stream.wasStarted());
     EXPECT_TRUE(h.stream.isFinished());
-    EXPECT_EQ(h.queue->end(), ChunkQueue::End::Complete);
+    EXPECT_EQ(h.queue.end(), ChunkQueue::End::Complete);
     EXPECT_EQ(h.readRest(), (Bytes {1, 2, 3, 4, 5}));
 }
 
@@ -83,7 +83,7 @@ TEST(StreamingPluginStream, AStreamLeftAloneIsNotStarted)
     EXPECT_FALSE(h.stream.wasStarted());
     EXPECT_FALSE(h.stream.isFinished());
     EXPECT_TRUE(h.responses.empty());
-    EXPECT_EQ(h.queue->end(), ChunkQueue::End::Open);
+    EXPECT_EQ(h.queue.end(), ChunkQueue::End::Open);
 }
 
 TEST(StreamingPluginStream, IgnoresCallsOutOfOrder)
@@ -102,7 +102,7 @@ TEST(StreamingPluginStream, IgnoresCallsOutOfOrder)
     h.stream.receivedData(early); // after the end
     ASSERT_EQ(h.responses.size(), 1u);
     EXPECT_EQ(h.responses[0].expectedContentLength, 1);
-    EXPECT_EQ(h.queue->end(), ChunkQueue::End::Complete);
+    EXPECT_EQ(h.queue.end(), ChunkQueue::End::Complete);
     EXPECT_EQ(h.readRest(), (Bytes {7}));
 }
 
@@ -113,7 +113,7 @@ TEST(StreamingPluginStream, AnEmptyBodyIsStillAnAnswer)
     h.stream.receivedData({});
     h.stream.finishedLoadingWithData(nullptr);
     EXPECT_TRUE(h.stream.wasStarted());
-    EXPECT_EQ(h.queue->end(), ChunkQueue::End::Complete);
+    EXPECT_EQ(h.queue.end(), ChunkQueue::End::Complete);
     EXPECT_TRUE(h.readRest().empty());
 }
 
@@ -146,7 +146,7 @@ TEST(StreamingPluginStream, OnlyTheAnnouncedLengthCompletes)
         if (c.finished)
             h.stream.finishedLoadingWithData(nullptr);
         h.stream.delegateReturned();
-        EXPECT_EQ(h.queue->end(), c.end);
+        EXPECT_EQ(h.queue.end(), c.end);
         // A failed body is cut off before it passes its announced length.
         if (c.end == ChunkQueue::End::Failed && c.announced >= 0) {
             EXPECT_LE(h.readRest().size(), std::size_t(c.announced));
@@ -177,8 +177,8 @@ TEST(StreamingPluginStream, ALongBodyIsHeldAFewChunksAtATime)
             h.stream.receivedData(std::span(body).subspan(i * c.block, c.block));
         h.stream.finishedLoadingWithData(nullptr);
         EXPECT_GT(h.waits, 0);
-        EXPECT_LE(h.queue->peakQueuedBytes(), ChunkQueue::kDefaultCapacity + ChunkQueue::kChunkLength);
-        EXPECT_EQ(h.queue->end(), ChunkQueue::End::Complete);
+        EXPECT_LE(h.queue.peakQueuedBytes(), ChunkQueue::kDefaultCapacity + ChunkQueue::kChunkLength);
+        EXPECT_EQ(h.queue.end(), ChunkQueue::End::Complete);
         EXPECT_TRUE(h.readRest() == body);
     }
 }
@@ -193,6 +193,6 @@ TEST(StreamingPluginStream, AReaderThatLeavesLetsTheDelegateRunOn)
         h.stream.receivedData(block);
     h.stream.finishedLoadingWithData(nullptr);
     EXPECT_EQ(h.waits, 1);
-    EXPECT_EQ(h.queue->queuedBytes(), 0u);
+    EXPECT_EQ(h.queue.queuedBytes(), 0u);
     EXPECT_EQ(h.stream.bytesDelivered(), block.size() * 12);
 }

@@ -1,6 +1,5 @@
 #include "platform/linux/desktop/ChunkInputStream.h"
 
-#include <new>
 
 namespace platform::linux_desktop {
 
@@ -8,7 +7,7 @@ namespace {
 
 struct ChunkInputStream {
     GInputStream parent;
-    std::shared_ptr<ChunkQueue> queue;
+    ChunkQueue* queue;
     // The one read waiting for bytes, with its buffer.
     GTask* pending;
     void* pendingBuffer;
@@ -144,13 +143,8 @@ void chunkInputStreamFinalize(GObject* object)
     }
     self->queue->setReadableHandler(nullptr);
     self->queue->abandon();
-    self->queue.~shared_ptr();
+    self->queue->release();
     parentClass->finalize(object);
-}
-
-void chunkInputStreamInit(GTypeInstance* instance, gpointer)
-{
-    new (&reinterpret_cast<ChunkInputStream*>(instance)->queue) std::shared_ptr<ChunkQueue>();
 }
 
 void chunkInputStreamClassInit(gpointer klass, gpointer)
@@ -167,17 +161,18 @@ void chunkInputStreamClassInit(gpointer klass, gpointer)
 GType chunkInputStreamType()
 {
     static const GType type = g_type_register_static_simple(G_TYPE_INPUT_STREAM, "GgChunkInputStream",
-        sizeof(ChunkInputStreamClass), chunkInputStreamClassInit, sizeof(ChunkInputStream), chunkInputStreamInit, GTypeFlags(0));
+        sizeof(ChunkInputStreamClass), chunkInputStreamClassInit, sizeof(ChunkInputStream), nullptr, GTypeFlags(0));
     return type;
 }
 
 } // namespace
 
-GInputStream* chunkInputStreamNew(std::shared_ptr<ChunkQueue> queue)
+GInputStream* chunkInputStreamNew(ChunkQueue& queue)
 {
     auto* self = chunkInputStream(g_object_new(chunkInputStreamType(), nullptr));
-    self->queue = std::move(queue);
-    self->queue->setReadableHandler([self] { onReadable(self); });
+    queue.retain();
+    self->queue = &queue;
+    queue.setReadableHandler([self] { onReadable(self); });
     return G_INPUT_STREAM(self);
 }
 

@@ -8,15 +8,14 @@
 #include <gio/gio.h>
 
 #include <chrono>
-#include <memory>
 
 namespace platform::linux_desktop {
 
-// A new stream (owned by the caller) reading QUEUE. It reads what is queued,
-// then the end of the body once the queue is complete, or an error
-// (G_IO_ERROR_PARTIAL_INPUT) once it has failed. Closing or dropping the
-// stream, or cancelling a read, abandons the queue.
-GInputStream* chunkInputStreamNew(std::shared_ptr<ChunkQueue> queue);
+// A new stream (owned by the caller) reading QUEUE, which it retains. It
+// reads what is queued, then the end of the body once the queue is complete,
+// or an error (G_IO_ERROR_PARTIAL_INPUT) once it has failed. Closing or
+// dropping the stream, or cancelling a read, abandons the queue.
+GInputStream* chunkInputStreamNew(ChunkQueue& queue);
 
 // How long the delegate waits for a reader that takes nothing at all.
 constexpr std::chrono::milliseconds kReaderStallLimit {30000};

@@ -59,6 +59,14 @@ void ChunkQueue::limitReadingAhead(std::size_t window)
     m_readLimit = m_bytesRead + window;
 }
 
+void ChunkQueue::stopLimitingReading()
+{
+    if (!m_window)
+        return;
+    m_window = 0;
+    notifyReader();
+}
+
 void ChunkQueue::consumerReceived(std::uint64_t bytes)
 {
     if (!m_window || bytes + m_window <= m_readLimit)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -24,7 +25,23 @@ public:
         Failed,   // the body came up short: the reader sees an error
     };
 
+    // A queue is shared by whoever fills it and the stream that reads it,
+    // either of which may let go first: the last to release it deletes it.
+    static ChunkQueue* create(std::size_t capacity = kDefaultCapacity) { return new ChunkQueue(capacity); }
+    void retain() { ++m_references; }
+    void release()
+    {
+        if (--m_references == 0)
+            delete this;
+    }
+    struct Release {
+        void operator()(ChunkQueue* queue) const { queue->release(); }
+    };
+    using Reference = std::unique_ptr<ChunkQueue, Release>;
+
     explicit ChunkQueue(std::size_t capacity = kDefaultCapacity) : m_capacity(capacity) { }
+    ChunkQueue(const ChunkQueue&) = delete;
+    ChunkQueue& operator=(const ChunkQueue&) = delete;
 
     // Producer side. Room means fewer bytes queued than the capacity; a push
     // may overshoot it by one chunk at most.
@@ -45,6 +62,9 @@ public:
     // taken in (the page, which lies behind buffers this side cannot see):
     // the reader is let read at most WINDOW bytes ahead of the report.
     void limitReadingAhead(std::size_t window);
+    // The rest goes without waiting for reports (once the queue holds no more
+    // than a few chunks of what is left).
+    void stopLimitingReading();
     void consumerReceived(std::uint64_t bytes);
     End end() const { return m_end; }
     // The reader will read no more (closed or dropped): the producer stops
@@ -78,6 +98,7 @@ private:
     End m_end = End::Open;
     bool m_abandoned = false;
     std::function<void()> m_readable;
+    int m_references = 1;
 };
 
 } // namespace platform::linux_desktop

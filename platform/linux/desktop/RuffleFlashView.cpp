@@ -253,7 +253,8 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
     // The page gets the response when the delegate opens the stream and
     // reads each block as it comes; the delegate, whose call holds the main
     // loop, turns it while the page is behind.
-    auto queue = std::make_shared<ChunkQueue>();
+    ChunkQueue::Reference queue(ChunkQueue::create());
+    std::optional<std::uint64_t> reportNumber;
     const bool pageReports = requestHeader(request, kReportsReceivedHeader) == "1";
     auto answer = [&](const URLResponse& response) {
         ResponseHeaders headers;
@@ -261,12 +262,12 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
         // the work of counting it).
         const std::int64_t length = response.expectedContentLength;
         if (pageReports && (length < 0 || std::uint64_t(length) > kPageWindow)) {
-            std::erase_if(m_reportedStreams, [](const auto& entry) { return entry.second.expired(); });
             queue->limitReadingAhead(kPageWindow);
-            m_reportedStreams[++m_lastStreamNumber] = queue;
-            headers.emplace_back(kStreamNumberHeader, std::to_string(m_lastStreamNumber));
+            reportNumber = ++m_lastStreamNumber;
+            m_reportedStreams[*reportNumber] = queue.get();
+            headers.emplace_back(kStreamNumberHeader, std::to_string(*reportNumber));
         }
-        GInputStream* body = chunkInputStreamNew(queue);
+        GInputStream* body = chunkInputStreamNew(*queue);
         respondWithStream(request, body, response.expectedContentLength, response.MIMEType.value_or(contentTypeForPath(requestURL)), headers);
         g_object_unref(body);
     };
@@ -274,8 +275,13 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
         if (!turnMainLoopUntilRoom(full))
             systemLog("Flash player: a movie's reader stopped reading; the rest of the movie is dropped");
     };
-    StreamingPluginStream stream(*url, queue, answer, waitForRoom);
+    StreamingPluginStream stream(*url, *queue, answer, waitForRoom);
     m_delegate->netscapeViewLoadStream(*this, stream);
+    if (reportNumber) {
+        // What is left is a few chunks at most: it goes without reports.
+        m_reportedStreams.erase(*reportNumber);
+        queue->stopLimitingReading();
+    }
     if (!stream.wasStarted()) {
         respondNotFound(request);
         return;
@@ -292,10 +298,8 @@ void RuffleFlashView::noteReceived(WebKitURISchemeRequest* request)
         return;
     const std::uint64_t number = std::strtoull(report->name.c_str(), nullptr, 10);
     auto found = m_reportedStreams.find(number);
-    if (found == m_reportedStreams.end())
-        return;
-    if (auto queue = found->second.lock())
-        queue->consumerReceived(std::uint64_t(std::max(0.0, report->arguments[0].number())));
+    if (found != m_reportedStreams.end())
+        found->second->consumerReceived(std::uint64_t(std::max(0.0, report->arguments[0].number())));
 }
 
 void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t target)

@@ -25,7 +25,6 @@
 #include <webkit2/webkit2.h>
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -95,9 +94,9 @@ private:
     int m_bridgeDepth = 0;
     VariableAssignments m_replyVariables;
     VariableAssignments m_waitingVariables;
-    // The streams whose page reports what it has received, by the number
-    // their response carries.
-    std::map<std::uint64_t, std::weak_ptr<ChunkQueue>> m_reportedStreams;
+    // The streams being filled whose page reports what it has received, by
+    // the number their response carries.
+    std::map<std::uint64_t, ChunkQueue*> m_reportedStreams;
     std::uint64_t m_lastStreamNumber = 0;
 };
 

@@ -4,9 +4,9 @@
 
 namespace platform::linux_desktop {
 
-StreamingPluginStream::StreamingPluginStream(URL requestURL, std::shared_ptr<ChunkQueue> queue, ResponseHandler onResponse, RoomWaiter waitForRoom)
+StreamingPluginStream::StreamingPluginStream(URL requestURL, ChunkQueue& queue, ResponseHandler onResponse, RoomWaiter waitForRoom)
     : m_requestURL(std::move(requestURL))
-    , m_queue(std::move(queue))
+    , m_queue(&queue)
     , m_onResponse(std::move(onResponse))
     , m_waitForRoom(std::move(waitForRoom))
 {

@@ -10,7 +10,6 @@
 #include "platform/linux/desktop/ChunkQueue.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace platform::linux_desktop {
@@ -20,7 +19,8 @@ public:
     using ResponseHandler = std::function<void(const URLResponse&)>;
     using RoomWaiter = std::function<void(ChunkQueue&)>;
 
-    StreamingPluginStream(URL requestURL, std::shared_ptr<ChunkQueue> queue, ResponseHandler onResponse, RoomWaiter waitForRoom);
+    // QUEUE outlives the stream.
+    StreamingPluginStream(URL requestURL, ChunkQueue& queue, ResponseHandler onResponse, RoomWaiter waitForRoom);
 
     const URL& requestURL() const override { return m_requestURL; }
     void startStreamWithResponse(const URLResponse& response) override;
@@ -45,7 +45,7 @@ private:
     void failBody();
 
     URL m_requestURL;
-    std::shared_ptr<ChunkQueue> m_queue;
+    ChunkQueue* m_queue;
     ResponseHandler m_onResponse;
     RoomWaiter m_waitForRoom;
     std::optional<URLResponse> m_response;
