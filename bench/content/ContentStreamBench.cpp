@@ -226,6 +226,40 @@ std::size_t streamThroughFlashView(content::MovieStreamService& service, const p
     g_object_unref(input);
     return reader.received();
 }
+
+// For comparison, the whole body gathered in a fresh buffer first and then
+// read the same way from memory: what the view did before it streamed.
+class GatheringStream final : public platform::PluginStream {
+public:
+    explicit GatheringStream(platform::URL url) : m_url(std::move(url)) { }
+    const platform::URL& requestURL() const override { return m_url; }
+    void startStreamWithResponse(const platform::URLResponse& response) override
+    {
+        if (response.expectedContentLength > 0)
+            body.reserve(std::size_t(response.expectedContentLength));
+    }
+    void receivedData(std::span<const std::uint8_t> data) override { body.insert(body.end(), data.begin(), data.end()); }
+    void finishedLoadingWithData(const platform::Bytes*) override { }
+    std::vector<std::uint8_t> body;
+
+private:
+    platform::URL m_url;
+};
+
+std::size_t gatherThenRead(content::MovieStreamService& service, const platform::URL& url)
+{
+    auto* stream = new GatheringStream(url);
+    service.loadStream(*stream);
+    GBytes* bytes = g_bytes_new_with_free_func(stream->body.data(), stream->body.size(),
+        [](gpointer data) { delete static_cast<GatheringStream*>(data); }, stream);
+    GInputStream* input = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    WebEngineReader reader(input);
+    while (!reader.ended())
+        g_main_context_iteration(nullptr, TRUE);
+    g_object_unref(input);
+    return reader.received();
+}
 #endif
 
 using StreamFunction = std::size_t (*)(content::MovieStreamService&, const platform::URL&);
@@ -307,6 +341,7 @@ void BM_CountingOverCryptoPPPaired(benchmark::State& state) { runPaired(state, s
 #if GG_BENCH_FLASH_VIEW_STREAM
 void BM_StreamServiceFlashView(benchmark::State& state) { runStream(state, streamThroughFlashView); }
 void BM_FlashViewOverCryptoPPPaired(benchmark::State& state) { runPaired(state, streamThroughFlashView); }
+void BM_GatherThenRead(benchmark::State& state) { runStream(state, gatherThenRead); }
 #endif
 
 void BM_KeyAndLookup(benchmark::State& state)
@@ -343,6 +378,7 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_StreamServiceCounting)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 #if GG_BENCH_FLASH_VIEW_STREAM
 BENCHMARK(BM_StreamServiceFlashView)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_GatherThenRead)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 #endif
 BENCHMARK(BM_CryptoPPInMemory)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_OpenSSLInMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -382,7 +418,7 @@ public:
         for (const MovieSize& size : kSizes) {
             const double cryptopp = value("BM_CryptoPPInMemory", size.name);
             const char* target = double(size.length) >= targetSize ? " (target >= 0.95)" : "";
-            for (const char* stream : {"BM_StreamServiceCounting", "BM_StreamServiceFlashView"}) {
+            for (const char* stream : {"BM_StreamServiceCounting", "BM_StreamServiceFlashView", "BM_GatherThenRead"}) {
                 const double rate = value(stream, size.name);
                 if (rate > 0 && cryptopp > 0)
                     std::printf("%-26s / Crypto++ in memory, %-6s: %.3f%s\n", stream + 3, size.name, rate / cryptopp,
