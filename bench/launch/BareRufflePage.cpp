@@ -4,10 +4,11 @@
 // a language tag for the player, autoplay, the same kind of custom scheme with
 // real content types), in a window over the whole screen.
 //
-//   bare-ruffle-page PLAYER_DIR MOVIE.swf FIRST_REQUEST
+//   bare-ruffle-page PLAYER_DIR MOVIE.swf FIRST_REQUEST [FILES_DIR]
 //
-// Everything is served from bare://page/: the page, PLAYER_DIR/ruffle/ and the
-// movie. The page fetches the movie and hands its bytes to the player with a
+// Everything is served from bare://page/: the page, PLAYER_DIR/ruffle/, the
+// movie, and with FILES_DIR the plain files below it (each request of one is
+// written to standard error as "request PATH"). The page fetches the movie and hands its bytes to the player with a
 // base URL, as the application's host page does. The movie's first frame asks
 // for FIRST_REQUEST (the main movie's first loadMovie, relative to the movie);
 // when that request arrives the program writes "first frame" to standard error
@@ -32,6 +33,7 @@ struct Setup {
     std::string playerDir;
     std::string moviePath;
     std::string firstRequest;
+    std::string filesDir;
 };
 
 Setup setup;
@@ -121,6 +123,9 @@ void answer(WebKitURISchemeRequest* request, gpointer)
     } else if (path.rfind("ruffle/", 0) == 0 && path.find("..") == std::string::npos
         && readFile(setup.playerDir + "/" + path, body)) {
         respond(request, std::move(body), contentTypeFor(path), 200);
+    } else if (!setup.filesDir.empty() && path.find("..") == std::string::npos && readFile(setup.filesDir + "/" + path, body)) {
+        std::fprintf(stderr, "request %s\n", path.c_str());
+        respond(request, std::move(body), contentTypeFor(path), 200);
     } else {
         respond(request, "", "text/plain", 404);
     }
@@ -143,11 +148,11 @@ WebKitWebContext* makeContext()
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLAYER_DIR MOVIE.swf FIRST_REQUEST\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s PLAYER_DIR MOVIE.swf FIRST_REQUEST [FILES_DIR]\n", argv[0]);
         return 2;
     }
-    setup = {argv[1], argv[2], argv[3]};
+    setup = {argv[1], argv[2], argv[3], argc == 5 ? argv[4] : ""};
     gtk_init(&argc, &argv);
 
     WebKitWebContext* context = makeContext();

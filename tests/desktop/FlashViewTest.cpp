@@ -1,6 +1,9 @@
 // The Flash view for real: Ruffle's web build in a WebKitGTK web view, on
 // the X display that DISPLAY names (skipped without one), playing AS2
 // movies made here.
+#include "content/ContainerIndex.h"
+#include "content/ContentFields.h"
+#include "content/MovieStreamService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
@@ -11,6 +14,7 @@
 #include "tests/content/LoopbackServer.h"
 #include "tests/content/MainLoopGaps.h"
 
+#include "ContainerFixture.h"
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"
 #include "swfgen/Script.h"
@@ -28,7 +32,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +43,11 @@ using namespace platform;
 using namespace swfgen::script;
 
 // The web engine and GTK keep their process-wide allocations to the end;
-// under AddressSanitizer those are not this code's leaks.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// under AddressSanitizer those are not this code's leaks. Its quarantine of
+// freed blocks (256 MB by default) is kept small: the web engine frees a
+// block for every 8 KiB of a movie it reads, and a full quarantine would
+// count in the resident set that the gibibyte movie's test bounds.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:quarantine_size_mb=32"; }
 
 namespace {
 
@@ -222,6 +231,10 @@ public:
     {
         const std::string& url = stream.requestURL().absoluteString();
         streams.push_back(url);
+        if (streamer) {
+            streamer(stream);
+            return;
+        }
         if (passThrough && url.rfind("http://", 0) == 0) {
             passThrough(view);
             return;
@@ -249,7 +262,51 @@ public:
     std::int32_t policy = 2;
     // What a web load does instead of going unanswered.
     std::function<void(ESFlashView&)> passThrough;
+    // Answers the streams instead of the child movie made here.
+    std::function<void(PluginStream&)> streamer;
 };
+
+// The process's resident set now and at its peak since the last reset, in
+// bytes, from /proc/self/status.
+std::size_t statusBytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::size_t(std::stoull(line.substr(field.size() + 1))) * 1024;
+    return 0;
+}
+
+// Starts the peak resident set again from the current one (false when the
+// kernel does not let it).
+bool resetPeakResidentSet()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// A container in FOLDER with one entry, KEY TEXT, of LENGTH bytes whose
+// first bytes are MOVIE (uncompressed, its header's length made LENGTH).
+// Only the movie and the index are written: the rest of the body is a hole
+// in the file, which decrypts to bytes the player reads past the movie's end.
+std::string writeSparseContainer(const std::string& folder, swfgen::Bytes movie, const std::string& keyText, std::uint32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        movie[4 + std::size_t(i)] = std::uint8_t(length >> (8 * i));
+    const content_test::Bytes head = content_test::opensslCfb128(content_test::kTestKey, content_test::kTestIV, movie, true);
+    content_test::ContainerImage image;
+    image.addEntry(content_test::zlibCrc32(keyText), 0, length);
+    const content_test::Bytes tail = image.serialize();
+    const std::string path = folder + "/content.bin";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    bool written = fd >= 0 && ::pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size())
+        && ::pwrite(fd, tail.data(), tail.size(), off_t(length)) == ssize_t(tail.size());
+    if (fd >= 0)
+        ::close(fd);
+    return written ? path : std::string();
+}
 
 class FlashViewTest : public testing::Test {
 protected:
@@ -362,6 +419,82 @@ TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
     // The load waited 4 s; the player's first compile may hold the loop
     // for a moment of its own.
     EXPECT_LT(unanswered, std::chrono::milliseconds(1500));
+}
+
+// A gibibyte movie from a container reaches the page and plays, and the UI
+// process holds a few of its chunks at a time, not the movie.
+TEST_F(FlashViewTest, AGibibyteMovieFromTheContainerPlaysWithoutBeingHeld)
+{
+    constexpr std::uint32_t kLength = 1u << 30;
+    char pattern[] = "/tmp/gg-big-movie-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const std::string folder = pattern;
+    swfgen::Movie child({8, 320, 240, 30, swfgen::rgb(0x3366cc)});
+    swfgen::Actions actions;
+    evaluate(actions, externalCall("childLoaded", {}));
+    child.add(swfgen::doActionTag(actions.bytes()));
+    child.showFrame();
+    const std::string container = writeSparseContainer(folder, child.bytes(swfgen::Compression::None), "DATA/WRAPPER/SWF/CHILD.SWF", kLength);
+    ASSERT_FALSE(container.empty());
+
+    content::ContentStore store;
+    std::copy(std::begin(content_test::kTestKey.bytes), std::end(content_test::kTestKey.bytes), store.key1);
+    std::copy(std::begin(content_test::kTestIV.bytes), std::end(content_test::kTestIV.bytes), store.iv1);
+    content::loadContainerIndex(container, store.key1, store.headerData, store.headerSz);
+    content::MovieStreamService service(store.fields(), [&] { return std::optional<std::string>(container); }, nullptr);
+    std::size_t idle = 0;
+    bool peakReset = false;
+    content::StreamAnswer answer = content::StreamAnswer::NotInIndex;
+    bool returned = false;
+    delegate.streamer = [&](PluginStream& stream) {
+        if (stream.requestURL().absoluteString().find("Child.swf") == std::string::npos)
+            return;
+        idle = statusBytes("VmRSS");
+        peakReset = resetPeakResidentSet();
+        answer = service.loadStream(stream);
+        returned = true;
+    };
+
+    const std::string base = "file:///srv/course/";
+    swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) { a.getUrl(kChildPath, "_level1"); });
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(base + "Main.swf"), *URL::URLWithString(base));
+    const bool played = runUntil([&] { return delegate.has(delegate.calls, "childLoaded"); }, 240);
+    const std::size_t peak = statusBytes("VmHWM");
+    std::filesystem::remove_all(folder);
+
+    ASSERT_TRUE(returned) << "streams: " << testing::PrintToString(delegate.streams);
+    EXPECT_EQ(answer, content::StreamAnswer::FromContainer);
+    EXPECT_TRUE(played) << "log: " << testing::PrintToString(log.lines);
+    ASSERT_TRUE(peakReset) << "the kernel keeps the peak resident set";
+    EXPECT_LT(peak, idle + (std::size_t(200) << 20)) << "idle " << (idle >> 20) << " MiB, peak " << (peak >> 20) << " MiB";
+}
+
+// A body that does not match its announced length never reaches the movie as
+// a shorter or longer movie (the player would play a cut one): the load fails.
+TEST_F(FlashViewTest, AMovieOfAnotherLengthThanAnnouncedDoesNotPlay)
+{
+    for (int difference : {1, -1}) {
+        SCOPED_TRACE(difference);
+        delegate.calls.clear();
+        delegate.streams.clear();
+        delegate.streamer = [difference](PluginStream& stream) {
+            if (stream.requestURL().absoluteString().find("Child.swf") == std::string::npos)
+                return;
+            swfgen::Bytes child = childMovie();
+            stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(child.size()) + difference, std::nullopt});
+            stream.receivedData(child);
+            stream.finishedLoadingWithData(nullptr);
+        };
+        const std::string base = "file:///srv/course/";
+        swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) {
+            a.getUrl(kChildPath, "_level1");
+            evaluate(a, externalCall("mainLoaded", {}));
+        });
+        view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(base + "Main.swf"), *URL::URLWithString(base));
+        ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "mainLoaded") && delegate.has(delegate.streams, base + kChildPath); }, 120));
+        runUntil([] { return false; }, 2);
+        EXPECT_FALSE(delegate.has(delegate.calls, "childLoaded")) << testing::PrintToString(delegate.calls);
+    }
 }
 
 TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)

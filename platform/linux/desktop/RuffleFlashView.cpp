@@ -2,13 +2,14 @@
 
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
-#include "platform/linux/desktop/BufferedPluginStream.h"
+#include "platform/linux/desktop/ChunkInputStream.h"
 #include "platform/linux/desktop/FlashRenderer.h"
 #include "platform/linux/desktop/FlashSchemeURL.h"
 #include "platform/linux/desktop/FlashWebContext.h"
 #include "platform/linux/desktop/GtkContentView.h"
 #include "platform/linux/desktop/HostMovieAction.h"
 #include "platform/linux/desktop/SchemeResponse.h"
+#include "platform/linux/desktop/StreamingPluginStream.h"
 #include "platform/linux/desktop/SwfActionInjector.h"
 
 #include <cmath>
@@ -26,6 +27,13 @@ constexpr std::int32_t kTargetThisView = 0;
 constexpr std::int32_t kTargetNewWindow = 1;
 // Variables the movie reads straight after the call that sets them.
 constexpr std::string_view kLiveVariables[] = {kFlashLipSyncVariable};
+// A page that reports what it has received of a movie (the request says so)
+// is sent at most this far ahead of its report: the bytes between lie in the
+// web engine's buffers, out of this side's sight, and would otherwise pile
+// up there while the page is slower than the container.
+constexpr const char* kReportsReceivedHeader = "X-Reports-Received";
+constexpr const char* kStreamNumberHeader = "X-Stream-Number";
+constexpr std::size_t kPageWindow = 8 << 20;
 
 bool environmentFlag(const char* name)
 {
@@ -244,6 +252,10 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
         m_waitingVariables.clear();
         return;
     }
+    if (endpoint == "received") {
+        noteReceived(request);
+        return;
+    }
     if (endpoint == "log") {
         systemLog("Flash player: " + requestBody(request));
         respondWithText(request, "{}", "application/json");
@@ -297,21 +309,56 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
         respondNotFound(request);
         return;
     }
-    BufferedPluginStream stream(*url);
+    // The page gets the response when the delegate opens the stream and
+    // reads each block as it comes; the delegate, whose call holds the main
+    // loop, turns it while the page is behind.
+    ChunkQueue::Reference queue(ChunkQueue::create());
+    std::optional<std::uint64_t> reportNumber;
+    const bool pageReports = requestHeader(request, kReportsReceivedHeader) == "1";
+    auto answer = [&](const URLResponse& response) {
+        ResponseHeaders headers;
+        // A body that fits the window needs no reports (and the page is spared
+        // the work of counting it).
+        const std::int64_t length = response.expectedContentLength;
+        if (pageReports && (length < 0 || std::uint64_t(length) > kPageWindow)) {
+            queue->limitReadingAhead(kPageWindow);
+            reportNumber = ++m_lastStreamNumber;
+            m_reportedStreams[*reportNumber] = queue.get();
+            headers.emplace_back(kStreamNumberHeader, std::to_string(*reportNumber));
+        }
+        GInputStream* body = chunkInputStreamNew(*queue);
+        respondWithStream(request, body, response.expectedContentLength, response.MIMEType.value_or(contentTypeForPath(requestURL)), headers);
+        g_object_unref(body);
+    };
+    auto waitForRoom = [](ChunkQueue& full) {
+        if (!turnMainLoopUntilRoom(full))
+            systemLog("Flash player: a movie's reader stopped reading; the rest of the movie is dropped");
+    };
+    StreamingPluginStream stream(*url, *queue, answer, waitForRoom);
     m_delegate->netscapeViewLoadStream(*this, stream);
+    if (reportNumber) {
+        // What is left is a few chunks at most: it goes without reports.
+        m_reportedStreams.erase(*reportNumber);
+        queue->stopLimitingReading();
+    }
     if (!stream.wasStarted()) {
         respondNotFound(request);
         return;
     }
-    // A stream the delegate opened but never finished came up short (the
-    // container shrank mid-request, say): the player gets an error rather
-    // than a truncated movie.
-    if (!stream.isFinished()) {
-        respondIncomplete(request);
+    stream.delegateReturned();
+}
+
+void RuffleFlashView::noteReceived(WebKitURISchemeRequest* request)
+{
+    // {"name": stream number, "arguments": [bytes received]}
+    auto report = parseBridgeCall(requestBody(request));
+    respondWithText(request, "{}", "application/json");
+    if (!report || report->arguments.empty() || !report->arguments[0].isNumber())
         return;
-    }
-    const auto& type = stream.response()->MIMEType;
-    respondWithBytes(request, stream.takeBody(), type ? *type : contentTypeForPath(requestURL));
+    const std::uint64_t number = std::strtoull(report->name.c_str(), nullptr, 10);
+    auto found = m_reportedStreams.find(number);
+    if (found != m_reportedStreams.end())
+        found->second->consumerReceived(std::uint64_t(std::max(0.0, report->arguments[0].number())));
 }
 
 void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t target)

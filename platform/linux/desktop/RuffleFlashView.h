@@ -19,12 +19,14 @@
 
 #include "platform/FlashView.h"
 #include "platform/linux/desktop/BridgeMessages.h"
+#include "platform/linux/desktop/ChunkQueue.h"
 #include "platform/linux/desktop/NativeView.h"
 #include "platform/linux/desktop/WebProcessRestarts.h"
 
 #include <webkit2/webkit2.h>
 
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -63,6 +65,7 @@ private:
     void answerPlayerFile(WebKitURISchemeRequest* request, const std::string& path);
     void answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint);
     void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
+    void noteReceived(WebKitURISchemeRequest* request);
     std::string configJSON() const;
     const Bytes& preparedMovie();
     bool isMainMovie(const std::string& requestURL) const;
@@ -105,6 +108,10 @@ private:
     VariableAssignments m_replyVariables;
     VariableAssignments m_waitingVariables;
     WebProcessRestarts m_restarts;
+    // The streams being filled whose page reports what it has received, by
+    // the number their response carries.
+    std::map<std::uint64_t, ChunkQueue*> m_reportedStreams;
+    std::uint64_t m_lastStreamNumber = 0;
 };
 
 } // namespace platform::linux_desktop
