@@ -24,6 +24,8 @@ packages=(
     xvfb xauth dbus-daemon weston openbox xdotool x11-apps x11-utils imagemagick wmctrl xdg-utils sox espeak-ng gdb
     # lint
     shellcheck clang-tidy clang-format
+    # the launch benchmarks' CPU load
+    stress-ng
 )
 
 missing=()

@@ -217,8 +217,12 @@ void BM_InputProcedureOnCaptureThread(benchmark::State& state)
 }
 BENCHMARK(BM_InputProcedureOnCaptureThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Encoding speed: 20 s of a 48 kHz stereo tone through the ring, the
-// resampler and the AAC encoder into a file, against the clock.
+// Encoding speed: 20 s of a 48 kHz stereo signal through the ring, the
+// resampler and the AAC encoder into a file, against the clock. The signal
+// runs on from block to block (two tones, one of them swelling and fading
+// three times a second, the channels apart) as a voice does, so the encoder
+// never sees the same block twice; the producer sleeps while the ring is
+// full, as the capture thread waits for the microphone, instead of spinning.
 void BM_AacEncodingSpeed(benchmark::State& state)
 {
     const std::string directory = (std::filesystem::temp_directory_path() / "gg-bench-aac").string();
@@ -226,18 +230,26 @@ void BM_AacEncodingSpeed(benchmark::State& state)
     constexpr double kRate = 48000;
     constexpr double kSeconds = 20;
     constexpr std::size_t kBlock = 512;
-    std::vector<float> plane(kBlock);
-    for (std::size_t i = 0; i < kBlock; ++i)
-        plane[i] = 0.5f * float(std::sin(2 * std::numbers::pi * 1000 * double(i) / kRate));
-    const float* planes[] = {plane.data(), plane.data()};
+    constexpr std::size_t kFrames = std::size_t(kRate * kSeconds);
+    std::vector<float> left(kFrames);
+    std::vector<float> right(kFrames);
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        const double t = double(i) / kRate;
+        const double swell = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 3 * t);
+        const double low = std::sin(2 * std::numbers::pi * 440 * t);
+        const double high = swell * std::sin(2 * std::numbers::pi * 1300 * t);
+        left[i] = float(0.3 * low + 0.2 * high);
+        right[i] = float(0.2 * low + 0.3 * high);
+    }
     double audioSeconds = 0;
     for (auto _ : state) {
         auto writer = linux_audio::AacFileWriter::create(directory + "/encoded", 44100, 2);
         writer->setClientFormat(kRate, 2);
         writer->start();
-        for (std::size_t written = 0; written < std::size_t(kRate * kSeconds); written += kBlock) {
+        for (std::size_t written = 0; written + kBlock <= kFrames; written += kBlock) {
             while (writer->queuedFrames() + kBlock > writer->queueCapacity())
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            const float* planes[] = {left.data() + written, right.data() + written};
             writer->write(planes, kBlock);
         }
         writer->finish();

@@ -4,14 +4,17 @@
 // a language tag for the player, autoplay, the same kind of custom scheme with
 // real content types), in a window over the whole screen.
 //
-//   bare-ruffle-page PLAYER_DIR MOVIE.swf FIRST_REQUEST
+//   bare-ruffle-page PLAYER_DIR MOVIE.swf FIRST_REQUEST [FILES_DIR]
 //
-// Everything is served from bare://page/: the page, PLAYER_DIR/ruffle/ and the
-// movie. The page fetches the movie and hands its bytes to the player with a
+// Everything is served from bare://page/: the page, PLAYER_DIR/ruffle/, the
+// movie, and with FILES_DIR the plain files below it (each request of one is
+// written to standard error as "request PATH"). The page fetches the movie and hands its bytes to the player with a
 // base URL, as the application's host page does. The movie's first frame asks
 // for FIRST_REQUEST (the main movie's first loadMovie, relative to the movie);
 // when that request arrives the program writes "first frame" to standard error
-// and answers 404. It runs until killed.
+// and answers 404. Once the player's load() has settled the page asks for
+// _loaded (answered 404), as the application's page reports that it is ready.
+// It runs until killed.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -30,6 +33,7 @@ struct Setup {
     std::string playerDir;
     std::string moviePath;
     std::string firstRequest;
+    std::string filesDir;
 };
 
 Setup setup;
@@ -65,7 +69,8 @@ window.RufflePlayer.config = {publicPath: ")" + std::string(kOrigin) + R"(ruffle
 const movie = fetch("movie.swf").then((response) => response.arrayBuffer());
 const player = window.RufflePlayer.newest().createPlayer();
 document.getElementById("stage").appendChild(player);
-movie.then((data) => player.ruffle().load({data, swfFileName: "movie.swf", base: ")" + std::string(kOrigin) + R"("}));
+movie.then((data) => player.ruffle().load({data, swfFileName: "movie.swf", base: ")" + std::string(kOrigin) + R"("}))
+    .then(() => fetch("_loaded"), () => fetch("_loaded"));
 </script></body></html>
 )";
 }
@@ -118,6 +123,9 @@ void answer(WebKitURISchemeRequest* request, gpointer)
     } else if (path.rfind("ruffle/", 0) == 0 && path.find("..") == std::string::npos
         && readFile(setup.playerDir + "/" + path, body)) {
         respond(request, std::move(body), contentTypeFor(path), 200);
+    } else if (!setup.filesDir.empty() && path.find("..") == std::string::npos && readFile(setup.filesDir + "/" + path, body)) {
+        std::fprintf(stderr, "request %s\n", path.c_str());
+        respond(request, std::move(body), contentTypeFor(path), 200);
     } else {
         respond(request, "", "text/plain", 404);
     }
@@ -140,11 +148,11 @@ WebKitWebContext* makeContext()
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLAYER_DIR MOVIE.swf FIRST_REQUEST\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s PLAYER_DIR MOVIE.swf FIRST_REQUEST [FILES_DIR]\n", argv[0]);
         return 2;
     }
-    setup = {argv[1], argv[2], argv[3]};
+    setup = {argv[1], argv[2], argv[3], argc == 5 ? argv[4] : ""};
     gtk_init(&argc, &argv);
 
     WebKitWebContext* context = makeContext();

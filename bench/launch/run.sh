@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Launch benchmark: the application from exec to its main movie's first frame,
 # against Ruffle alone (bare-ruffle-page) playing the same movie in a bare page
-# of the same web view, alternately, several runs each, on a private virtual
-# screen with openbox (tests/e2e/env.sh). Then the resident memory (PSS and
-# RSS) of all of the application's processes: UI, web and network processes.
+# of the same web view, in alternating pairs, on a private virtual screen with
+# openbox (tests/e2e/env.sh). Then the resident memory (USS, PSS and RSS) of
+# all of the application's processes: UI, web and network processes.
 #
-#   bash bench/launch/run.sh [BUILD_DIR] [RUNS]      (default: build, 7)
+#   bash bench/launch/run.sh [BUILD_DIR] [PAIRS]      (default: build, 15)
+#
+# Each launch is split into phases by the lines that the preloaded
+# launch-marks library writes (LaunchMarks.cpp) and by the web process's
+# start time:
+#   spawn     exec -> web process started
+#   page      -> the page asked for
+#   scripts   -> the player's wasm asked for
+#   wasm      -> the wasm compiled (fetch + compile)
+#   start-up  -> the player's load() settled (Ruffle's start-up, the movie parsed)
+#   frame     -> the first frame
+# The first pair is reported on its own as well (the first launch of the
+# series; the system's file cache is as the machine left it).
 #
 # The first frame: the main movie's first frame asks the player for
 # data/wrapper/swf/Menu.swf. The application logs the lower-cased URL of every
@@ -21,7 +33,8 @@ project=$(cd "$here/../.." && pwd)
 source "$project/tests/e2e/env.sh"
 
 build=$(realpath "${1:-$project/build}")
-runs=${2:-7}
+runs=${2:-15}
+marks="$build/bench/launch/launch-marks.so"
 bundle="$build/RhymeRockets.app"
 app="$bundle/Contents/MacOS/RhymeRockets"
 bare="$build/bench/launch/bare-ruffle-page"
@@ -32,8 +45,8 @@ first_line_app=${first_request,,}
 first_line_bare="first frame"
 timeout_s=60
 
-for f in "$app" "$bare"; do
-    [[ -x $f ]] || { echo "not built: $f (cmake --build $build)" >&2; exit 1; }
+for f in "$app" "$bare" "$marks"; do
+    [[ -f $f ]] || { echo "not built: $f (cmake --build $build)" >&2; exit 1; }
 done
 
 trap e2e_env_end EXIT
@@ -55,12 +68,14 @@ stamp_lines() {
 # the memory reading. Not run in $(...): the process must be this shell's child.
 launched_pid=""
 launch_seconds=""
+launch_started=""
 launch() {
     local name=$1 wanted=$2 log="$log_dir/$1.log" started deadline stamp
     shift 2
     : >"$log"
     started=$EPOCHREALTIME
-    e2e_spawn launched_pid setsid "$@" > >(stamp_lines >"$log") 2>&1 </dev/null
+    launch_started=$started
+    e2e_spawn launched_pid setsid env LD_PRELOAD="$marks" "$@" > >(stamp_lines >"$log") 2>&1 </dev/null
     deadline=$((SECONDS + timeout_s))
     while ((SECONDS < deadline)); do
         stamp=$(grep -F -m1 -- "$wanted" "$log" | cut -d' ' -f1)
@@ -83,70 +98,182 @@ stop_launched() {
     launched_pid=""
 }
 
-# memory_of_session SID: "PSS_KiB RSS_KiB COUNT" summed over every process of the session.
+# memory_of_session SID: "USS_KiB PSS_KiB RSS_KiB COUNT NAMES" summed over every process of the session.
 memory_of_session() {
-    local pid pss rss total_pss=0 total_rss=0 count=0 names=()
+    local pid uss pss rss total_uss=0 total_pss=0 total_rss=0 count=0 names=()
     for pid in $(ps -e -o pid=,sid= | awk -v s="$1" '$2 == s { print $1 }'); do
-        read -r pss rss < <(awk '/^Pss:/ { p = $2 } /^Rss:/ { r = $2 } END { print p + 0, r + 0 }' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
+        read -r uss pss rss < <(awk '/^Private_(Clean|Dirty):/ { u += $2 } /^Pss:/ { p = $2 } /^Rss:/ { r = $2 }
+            END { print u + 0, p + 0, r + 0 }' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
+        total_uss=$((total_uss + uss))
         total_pss=$((total_pss + pss))
         total_rss=$((total_rss + rss))
         count=$((count + 1))
-        names+=("$(cat "/proc/$pid/comm" 2>/dev/null):$((pss / 1024))M")
+        names+=("$(cat "/proc/$pid/comm" 2>/dev/null):$((uss / 1024))M")
     done
-    echo "$total_pss $total_rss $count ${names[*]}"
+    echo "$total_uss $total_pss $total_rss $count ${names[*]}"
+}
+
+# libraries_of PID: how many shared libraries PID has mapped.
+libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" 2>/dev/null | sort -u | wc -l; }
+
+# start_ticks PID: when PID started, in clock ticks since boot.
+start_ticks() { awk '{ sub(/^.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
+
+# phases NAME LOG PAGE LOADED: "spawn page scripts wasm start-up frame" in
+# seconds, each from the one before ("?" when not seen). The web process's
+# start is taken from its start time against the launched process's.
+phases() {
+    local log=$1 page=$2 loaded=$3 started=$4 web_offset=$5
+    awk -v started="$started" -v web="$web_offset" -v page="$page" -v loaded="$loaded" -v frame="$first_line_app" -v bare_frame="$first_line_bare" '
+        function at(name, t) { if (!(name in seen)) seen[name] = t - started }
+        /launch-mark request / && index($0, page) { at("page", $1) }
+        /launch-mark request .*\.wasm/ { at("scripts", $1) }
+        /launch-mark request .*_launch_mark\/wasm-compiled/ { at("wasm", $1) }
+        /launch-mark request / && index($0, loaded) { at("start-up", $1) }
+        index($0, frame) || index($0, bare_frame) { if (!/launch-mark/) at("frame", $1) }
+        END {
+            seen["spawn"] = web
+            n = split("spawn page scripts wasm start-up frame", order, " ")
+            previous = 0
+            for (i = 1; i <= n; i++) {
+                if (order[i] in seen && seen[order[i]] != "") {
+                    printf "%.3f%s", seen[order[i]] - previous, i < n ? " " : "\n"
+                    previous = seen[order[i]]
+                } else {
+                    printf "?%s", i < n ? " " : "\n"
+                }
+            }
+        }' "$log"
+}
+
+# web_offset PID: seconds from the launched process's start to its web process's.
+web_offset() {
+    local leader=$1 web ticks_leader ticks_web hz
+    hz=$(getconf CLK_TCK)
+    web=$(ps -e -o pid=,sid=,comm= | awk -v s="$leader" '$2 == s && $3 ~ /^WebKitWebProces/ { print $1; exit }')
+    [[ -n $web ]] || { echo ""; return; }
+    ticks_leader=$(start_ticks "$leader")
+    ticks_web=$(start_ticks "$web")
+    awk -v a="$ticks_leader" -v b="$ticks_web" -v hz="$hz" 'BEGIN { printf "%.3f", (b - a) / hz }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 mean() { awk '{ s += $1 } END { printf "%.3f\n", s / NR }'; }
 
-app_times=()
-bare_times=()
-memory_app="" memory_bare=""
-echo "launch to the main movie's first frame, $runs runs each, alternating; logs in $log_dir"
+
+phase_names="spawn page scripts wasm start-up frame"
+app_times=() bare_times=() ratios=()
+app_phases=() bare_phases=()
+app_memory=() bare_memory=()
+app_libraries="?" bare_libraries="?"
+first_pair=""
+memory_every=$(( runs >= 3 ? runs / 3 : 1 ))
+
+# take NAME KIND I: launches one program, records its time, phases and (every
+# few pairs) its memory 3 s after the first frame. Leaves its time in taken.
+taken=""
+take() {
+    local kind=$1 i=$2 page loaded wanted offset
+    local -a command
+    if [[ $kind == app ]]; then
+        page=_player/player.html loaded=/_bridge/ready wanted=$first_line_app
+        command=("$app")
+    else
+        page=/index.html loaded=/_loaded wanted=$first_line_bare
+        command=("$bare" "$player" "$movie" "$first_request")
+    fi
+    taken="?"
+    if launch "$kind-$i" "$wanted" "${command[@]}"; then
+        taken=$launch_seconds
+        offset=$(web_offset "$launched_pid")
+        sleep 0.3  # the marks written after the first frame's line reach the log
+        local p
+        p=$(phases "$log_dir/$kind-$i.log" "$page" "$loaded" "$launch_started" "$offset")
+        if [[ $kind == app ]]; then app_times+=("$taken"); app_phases+=("$p"); else bare_times+=("$taken"); bare_phases+=("$p"); fi
+        if ((i % memory_every == 0)); then
+            sleep 2.7  # the picture settled and the contained movie shown
+            if [[ $kind == app ]]; then app_memory+=("$(memory_of_session "$launched_pid")"); else bare_memory+=("$(memory_of_session "$launched_pid")"); fi
+            if [[ $kind == app ]]; then app_libraries=$(libraries_of "$launched_pid"); else bare_libraries=$(libraries_of "$launched_pid"); fi
+        fi
+    fi
+    stop_launched
+}
+
+echo "launch to the main movie's first frame, $runs alternating pairs; logs in $log_dir"
+printf '%-5s %-12s %8s   %s\n' "" "" "total" "$phase_names"
 for ((i = 1; i <= runs; i++)); do
-    app_time="?" bare_time="?"
-    if launch "app-$i" "$first_line_app" "$app"; then
-        app_time=$launch_seconds
-        app_times+=("$launch_seconds")
-        if ((i == runs)); then
-            sleep 3  # the picture settled and the contained movie shown
-            memory_app=$(memory_of_session "$launched_pid")
-        fi
+    # Alternate which one goes first, so neither always runs on the caches the other left.
+    if ((i % 2)); then order="app bare"; else order="bare app"; fi
+    declare -A this=()
+    for kind in $order; do
+        take "$kind" "$i"
+        this[$kind]=$taken
+    done
+    app_last="" bare_last=""
+    ((${#app_phases[@]} > 0)) && app_last=${app_phases[${#app_phases[@]} - 1]}
+    ((${#bare_phases[@]} > 0)) && bare_last=${bare_phases[${#bare_phases[@]} - 1]}
+    printf 'run %-2d application  %8s   %s\n' "$i" "${this[app]}" "$([[ ${this[app]} != "?" ]] && echo "$app_last")"
+    printf '       Ruffle alone %8s   %s\n' "${this[bare]}" "$([[ ${this[bare]} != "?" ]] && echo "$bare_last")"
+    if [[ ${this[app]} != "?" && ${this[bare]} != "?" ]]; then
+        ratios+=("$(awk -v a="${this[app]}" -v b="${this[bare]}" 'BEGIN { printf "%.3f", a / b }')")
+        [[ -n $first_pair ]] || first_pair="${this[app]} ${this[bare]}"
     fi
-    stop_launched
-    if launch "bare-$i" "$first_line_bare" "$bare" "$player" "$movie" "$first_request"; then
-        bare_time=$launch_seconds
-        bare_times+=("$launch_seconds")
-        if ((i == runs)); then
-            sleep 3
-            memory_bare=$(memory_of_session "$launched_pid")
-        fi
-    fi
-    stop_launched
-    printf 'run %d: application %s s, Ruffle alone %s s\n' "$i" "$app_time" "$bare_time"
+    unset this
 done
 
-if ((${#app_times[@]} == 0 || ${#bare_times[@]} == 0)); then
-    echo "no complete runs" >&2
+if ((${#ratios[@]} == 0)); then
+    echo "no complete pairs" >&2
     exit 1
 fi
-app_median=$(printf '%s\n' "${app_times[@]}" | median)
-bare_median=$(printf '%s\n' "${bare_times[@]}" | median)
-app_mean=$(printf '%s\n' "${app_times[@]}" | mean)
-bare_mean=$(printf '%s\n' "${bare_times[@]}" | mean)
-echo
-printf 'application:  median %.3f s, mean %.3f s (%d runs)\n' "$app_median" "$app_mean" "${#app_times[@]}"
-printf 'Ruffle alone: median %.3f s, mean %.3f s (%d runs)\n' "$bare_median" "$bare_mean" "${#bare_times[@]}"
-awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio of medians: %.3f (target <= 1.1)\n", a / b }'
-awk -v a="$app_mean" -v b="$bare_mean" 'BEGIN { printf "ratio of means:   %.3f\n", a / b }'
 
-print_memory() {
-    local pss rss count names
-    read -r pss rss count names <<<"$2"
-    [[ -n ${pss:-} ]] || return
-    printf '%s: PSS %.1f MiB, RSS %.1f MiB over %d processes (%s)\n' "$1" "$(awk -v k="$pss" 'BEGIN { print k / 1024 }')" \
-        "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$count" "$names"
+# quantiles: "median p25 p75 min max" of the numbers on standard input.
+quantiles() {
+    sort -n | awk '{ v[NR] = $1 }
+        function q(p,   i, f) { i = 1 + (NR - 1) * p; f = int(i); return v[f] + (i - f) * (v[f + 1 < NR ? f + 1 : NR] - v[f]) }
+        END { printf "%.3f %.3f %.3f %.3f %.3f\n", q(0.5), q(0.25), q(0.75), v[1], v[NR] }'
+}
+# phase_medians LINES...: the median of each phase column.
+phase_medians() {
+    local column out=""
+    for column in 1 2 3 4 5 6; do
+        out+="$(printf '%s\n' "$@" | awk -v c="$column" '$c != "?" { print $c }' | quantiles | cut -d' ' -f1) "
+    done
+    echo "$out"
+}
+
+read -r app_median _ <<<"$(printf '%s\n' "${app_times[@]}" | quantiles)"
+read -r bare_median _ <<<"$(printf '%s\n' "${bare_times[@]}" | quantiles)"
+read -r r_median r_p25 r_p75 r_min r_max <<<"$(printf '%s\n' "${ratios[@]}" | quantiles)"
+faster=$(printf '%s\n' "${ratios[@]}" | awk '$1 < 1 { n++ } END { print n + 0 }')
+echo
+printf 'medians       %-12s %8s   %s\n' "application" "$app_median" "$(phase_medians "${app_phases[@]}")"
+printf '              %-12s %8s   %s\n' "Ruffle alone" "$bare_median" "$(phase_medians "${bare_phases[@]}")"
+printf 'ratio application / Ruffle alone over %d pairs: median %.3f (target <= 0.75), quartiles %.3f-%.3f, range %.3f-%.3f; application faster in %d\n' \
+    "${#ratios[@]}" "$r_median" "$r_p25" "$r_p75" "$r_min" "$r_max" "$faster"
+awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio of the medians: %.3f\n", a / b }'
+read -r first_app first_bare <<<"$first_pair"
+awk -v a="$first_app" -v b="$first_bare" 'BEGIN { printf "first pair: application %.3f s, Ruffle alone %.3f s, ratio %.3f\n", a, b, a / b }'
+
+# memory_line LABEL READINGS...: medians of USS, PSS and RSS in MiB over the readings.
+memory_line() {
+    local label=$1 column values=()
+    shift
+    (($# > 0)) || return
+    for column in 1 2 3; do
+        values+=("$(printf '%s\n' "$@" | awk -v c="$column" '{ print $c / 1024 }' | quantiles | cut -d' ' -f1)")
+    done
+    printf '%s: USS %.1f MiB, PSS %.1f MiB, RSS %.1f MiB (medians of %d readings; last: %s)\n' "$label" "${values[@]}" "$#" \
+        "$(echo "${!#}" | cut -d' ' -f4-)"
 }
 echo
-print_memory "application memory, 3 s after the first frame" "$memory_app"
-print_memory "Ruffle alone, for comparison" "$memory_bare"
+memory_line "application, 3 s after the first frame" "${app_memory[@]}"
+memory_line "Ruffle alone, 3 s after the first frame" "${bare_memory[@]}"
+if ((${#app_memory[@]} > 0 && ${#bare_memory[@]} > 0)); then
+    app_uss=$(printf '%s\n' "${app_memory[@]}" | awk '{ print $1 }' | quantiles | cut -d' ' -f1)
+    bare_uss=$(printf '%s\n' "${bare_memory[@]}" | awk '{ print $1 }' | quantiles | cut -d' ' -f1)
+    app_pss=$(printf '%s\n' "${app_memory[@]}" | awk '{ print $2 }' | quantiles | cut -d' ' -f1)
+    bare_pss=$(printf '%s\n' "${bare_memory[@]}" | awk '{ print $2 }' | quantiles | cut -d' ' -f1)
+    awk -v a="$app_uss" -v b="$bare_uss" -v c="$app_pss" -v d="$bare_pss" \
+        'BEGIN { printf "memory ratio: USS %.3f (target <= 1.0), PSS %.3f\n", a / b, c / d }'
+fi
+printf 'shared libraries mapped by the UI process: application %s, Ruffle alone %s\n' "$app_libraries" "$bare_libraries"

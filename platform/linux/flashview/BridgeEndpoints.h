@@ -21,6 +21,10 @@ inline constexpr std::string_view kFSCommand = "fscommand";
 // POST: the movie asks for a URL to be opened.
 inline constexpr std::string_view kNavigate = "navigate";
 
-inline constexpr std::array kAll = {kConfig, kReady, kLog, kCall, kFSCommand, kNavigate};
+// POST: how much of a long movie's body the page has received, so that the
+// web engine is sent only a bounded amount ahead of it.
+inline constexpr std::string_view kReceived = "received";
+
+inline constexpr std::array kAll = {kConfig, kReady, kLog, kCall, kFSCommand, kNavigate, kReceived};
 
 } // namespace platform::linux_desktop::bridge_endpoint

@@ -1,8 +1,11 @@
 #include "platform/linux/flashview/FlashWebContext.h"
 
+#include "platform/SystemLog.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/PlayerLocale.h"
 #include "platform/linux/flashview/RuffleFlashView.h"
+
+#include <glib/gstdio.h>
 
 #include <string>
 
@@ -11,12 +14,16 @@ namespace platform::linux_desktop {
 namespace {
 
 constexpr const char* kViewKey = "glyphgrove-flash-view";
+// The user's folder for what the movies keep between launches (a Flash
+// shared object is the page's local storage) and the engine's caches.
+constexpr const char* kUserFolderName = "rhyme-rockets";
 
 void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
 {
     WebKitWebView* webView = webkit_uri_scheme_request_get_web_view(request);
     auto* view = webView ? static_cast<RuffleFlashView*>(g_object_get_data(G_OBJECT(webView), kViewKey)) : nullptr;
     if (!view) {
+        systemLog(std::string("Flash player: no view for ") + webkit_uri_scheme_request_get_uri(request));
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no Flash view for this page");
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
@@ -25,12 +32,37 @@ void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
     view->answerSchemeRequest(request);
 }
 
+// FOLDER/rhyme-rockets, made private to the user when it is new; none when it
+// cannot be made.
+std::optional<std::string> userFolder(const char* folder)
+{
+    gchar* path = g_build_filename(folder, kUserFolderName, nullptr);
+    std::string made = path;
+    g_free(path);
+    if (g_mkdir_with_parents(made.c_str(), 0700) != 0) {
+        systemLog("Flash player: no folder " + made + "; the movies' saved data lasts until the application ends");
+        return std::nullopt;
+    }
+    return made;
+}
+
+WebKitWebsiteDataManager* websiteDataManager()
+{
+    auto data = userFolder(g_get_user_data_dir());
+    auto cache = data ? userFolder(g_get_user_cache_dir()) : std::nullopt;
+    if (!data || !cache)
+        return webkit_website_data_manager_new_ephemeral();
+    return webkit_website_data_manager_new("base-data-directory", data->c_str(), "base-cache-directory", cache->c_str(), nullptr);
+}
+
 } // namespace
 
 WebKitWebContext* flashWebContext()
 {
     static WebKitWebContext* context = [] {
-        WebKitWebContext* made = webkit_web_context_new_ephemeral();
+        WebKitWebsiteDataManager* manager = websiteDataManager();
+        WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(manager);
+        g_object_unref(manager);
         webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         // Ruffle takes its language (its messages, the movie's
         // System.capabilities.language) from navigator.language. WebKit's own

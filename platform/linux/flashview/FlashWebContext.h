@@ -1,6 +1,7 @@
 #pragma once
 // The web context that every Flash view's page runs in: the flashplayer
-// scheme, preferred languages, and no cache or data of its own on disk.
+// scheme, preferred languages, and the page's site data (local storage,
+// IndexedDB) kept for the user in $XDG_DATA_HOME/rhyme-rockets/.
 
 #include <webkit2/webkit2.h>
 

@@ -3,11 +3,13 @@
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "platform/linux/flashview/BridgeEndpoints.h"
-#include "platform/linux/flashview/BufferedPluginStream.h"
+#include "platform/linux/flashview/ChunkInputStream.h"
+#include "platform/linux/flashview/FlashRenderer.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
 #include "platform/linux/flashview/HostMovieAction.h"
 #include "platform/linux/flashview/SchemeResponse.h"
+#include "platform/linux/flashview/StreamingPluginStream.h"
 #include "platform/linux/flashview/SwfActionInjector.h"
 #include "platform/linux/window/GtkContentView.h"
 
@@ -26,6 +28,13 @@ constexpr std::int32_t kTargetThisView = 0;
 constexpr std::int32_t kTargetNewWindow = 1;
 // Variables the movie reads straight after the call that sets them.
 constexpr std::string_view kLiveVariables[] = {kFlashLipSyncVariable};
+// A page that reports what it has received of a movie (the request says so)
+// is sent at most this far ahead of its report: the bytes between lie in the
+// web engine's buffers, out of this side's sight, and would otherwise pile
+// up there while the page is slower than the container.
+constexpr const char* kReportsReceivedHeader = "X-Reports-Received";
+constexpr const char* kStreamNumberHeader = "X-Stream-Number";
+constexpr std::size_t kPageWindow = 8 << 20;
 
 bool environmentFlag(const char* name)
 {
@@ -55,13 +64,20 @@ std::optional<std::filesystem::path> fileInside(const std::string& folder, const
 
 void logMissingPlayerFile(const std::string& path) { systemLog("Flash player file missing: " + path); }
 
+std::string rendererJSON()
+{
+    auto renderer = preferredFlashRenderer(std::getenv(kFlashRendererVariable));
+    return renderer ? jsonStringLiteral(*renderer) : "null";
+}
+
 } // namespace
 
 RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     : m_pluginPath(std::move(pluginPath))
     , m_frame(frame)
+    , m_debugging(environmentFlag("GG_FLASH_VIEW_DEBUG"))
 {
-    bool debugging = environmentFlag("GG_FLASH_VIEW_DEBUG");
+    bool debugging = m_debugging;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
         "javascript-can-open-windows-automatically", TRUE, "enable-developer-extras", debugging ? TRUE : FALSE,
@@ -124,11 +140,16 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
     m_movieURL = flashSchemeURLForFile(movieURL.absoluteString()).value_or(m_baseURL + lastPathComponent(movieURL.absoluteString()));
     auto movieRequest = URL::URLWithString(requestURLForPageURL(m_movieURL));
     m_moviePath = movieRequest ? movieRequest->path() : std::nullopt;
-    m_pageReady = false;
-    m_movieServed = false;
     const std::filesystem::path page = std::filesystem::path(m_pluginPath) / "player.html";
     if (!std::filesystem::is_regular_file(page))
         logMissingPlayerFile(page.string());
+    loadPlayerPage();
+}
+
+void RuffleFlashView::loadPlayerPage()
+{
+    m_pageReady = false;
+    m_movieServed = false;
     webkit_web_view_load_uri(m_webView, kPageURL);
 }
 
@@ -152,6 +173,12 @@ void RuffleFlashView::sendVariablesToPage(const VariableAssignments& variables)
 
 void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
 {
+    // Written at once: the page's console lines come from the web process,
+    // whose buffered output a killed process loses.
+    if (m_debugging) {
+        std::printf("Flash player request %.3f %s\n", double(g_get_real_time()) / 1e6, webkit_uri_scheme_request_get_uri(request));
+        std::fflush(stdout);
+    }
     FlashSchemeRequest target = classifyFlashSchemeURL(webkit_uri_scheme_request_get_uri(request));
     switch (target.kind) {
     case FlashSchemeRequest::Kind::PlayerFile:
@@ -194,7 +221,8 @@ std::string RuffleFlashView::configJSON() const
         + ",\"liveVariables\":[" + live + "],\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
-        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + "}";
+        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
+        + ",\"renderer\":" + rendererJSON() + "}";
 }
 
 // Compared as paths: the web engine may write the URL's escapes otherwise.
@@ -223,6 +251,10 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
         m_pageReady = true;
         respondWithText(request, bridgeReply(Value::Null {}, m_waitingVariables), "application/json");
         m_waitingVariables.clear();
+        return;
+    }
+    if (endpoint == bridge_endpoint::kReceived) {
+        noteReceived(request);
         return;
     }
     if (endpoint == bridge_endpoint::kLog) {
@@ -278,21 +310,56 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
         respondNotFound(request);
         return;
     }
-    BufferedPluginStream stream(*url);
+    // The page gets the response when the delegate opens the stream and
+    // reads each block as it comes; the delegate, whose call holds the main
+    // loop, turns it while the page is behind.
+    ChunkQueue::Reference queue(ChunkQueue::create());
+    std::optional<std::uint64_t> reportNumber;
+    const bool pageReports = requestHeader(request, kReportsReceivedHeader) == "1";
+    auto answer = [&](const URLResponse& response) {
+        ResponseHeaders headers;
+        // A body that fits the window needs no reports (and the page is spared
+        // the work of counting it).
+        const std::int64_t length = response.expectedContentLength;
+        if (pageReports && (length < 0 || std::uint64_t(length) > kPageWindow)) {
+            queue->limitReadingAhead(kPageWindow);
+            reportNumber = ++m_lastStreamNumber;
+            m_reportedStreams[*reportNumber] = queue.get();
+            headers.emplace_back(kStreamNumberHeader, std::to_string(*reportNumber));
+        }
+        GInputStream* body = chunkInputStreamNew(*queue);
+        respondWithStream(request, body, response.expectedContentLength, response.MIMEType.value_or(contentTypeForPath(requestURL)), headers);
+        g_object_unref(body);
+    };
+    auto waitForRoom = [](ChunkQueue& full) {
+        if (!turnMainLoopUntilRoom(full))
+            systemLog("Flash player: a movie's reader stopped reading; the rest of the movie is dropped");
+    };
+    StreamingPluginStream stream(*url, *queue, answer, waitForRoom);
     m_delegate->netscapeViewLoadStream(*this, stream);
+    if (reportNumber) {
+        // What is left is a few chunks at most: it goes without reports.
+        m_reportedStreams.erase(*reportNumber);
+        queue->stopLimitingReading();
+    }
     if (!stream.wasStarted()) {
         respondNotFound(request);
         return;
     }
-    // A stream the delegate opened but never finished came up short (the
-    // container shrank mid-request, say): the player gets an error rather
-    // than a truncated movie.
-    if (!stream.isFinished()) {
-        respondIncomplete(request);
+    stream.delegateReturned();
+}
+
+void RuffleFlashView::noteReceived(WebKitURISchemeRequest* request)
+{
+    // {"name": stream number, "arguments": [bytes received]}
+    auto report = parseBridgeCall(requestBody(request));
+    respondWithText(request, "{}", "application/json");
+    if (!report || report->arguments.empty() || !report->arguments[0].isNumber())
         return;
-    }
-    const auto& type = stream.response()->MIMEType;
-    respondWithBytes(request, stream.takeBody(), type ? *type : contentTypeForPath(requestURL));
+    const std::uint64_t number = std::strtoull(report->name.c_str(), nullptr, 10);
+    auto found = m_reportedStreams.find(number);
+    if (found != m_reportedStreams.end())
+        found->second->consumerReceived(std::uint64_t(std::max(0.0, report->arguments[0].number())));
 }
 
 void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t target)
@@ -342,10 +409,22 @@ gboolean RuffleFlashView::onEnterFullScreen(WebKitWebView*, gpointer)
     return TRUE;
 }
 
-void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer)
+void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
-    systemLog(reason == WEBKIT_WEB_PROCESS_CRASHED ? "Flash player: the web process crashed"
-                                                   : "Flash player: the web process was ended");
+    auto* self = static_cast<RuffleFlashView*>(data);
+    std::string what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended";
+    if (!self->m_restarts.restartAfterCrashAt(WebProcessRestarts::Clock::now())) {
+        // A frozen or black screen would be all that is left to the child.
+        systemLog("Flash player: the web process " + what + " " + std::to_string(WebProcessRestarts::kMostCrashes)
+            + " times within " + std::to_string(WebProcessRestarts::kWindow.count()) + " s; quitting");
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+    systemLog("Flash player: the web process " + what + "; starting the movie again");
+    // Variables the page had not taken yet are lost with it; those of a
+    // bridge call in flight have no reply to go out with.
+    self->m_replyVariables.clear();
+    self->loadPlayerPage();
 }
 
 } // namespace platform::linux_desktop

@@ -19,11 +19,14 @@
 
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/BridgeMessages.h"
+#include "platform/linux/flashview/ChunkQueue.h"
+#include "platform/linux/flashview/WebProcessRestarts.h"
 #include "platform/linux/window/NativeView.h"
 
 #include <webkit2/webkit2.h>
 
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -62,6 +65,7 @@ private:
     void answerPlayerFile(WebKitURISchemeRequest* request, const std::string& path);
     void answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint);
     void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
+    void noteReceived(WebKitURISchemeRequest* request);
     std::string configJSON() const;
     const Bytes& preparedMovie();
     bool isMainMovie(const std::string& requestURL) const;
@@ -69,16 +73,19 @@ private:
     // URL in the user's browser, any other leaves it.
     void askNavigation(const std::string& pageURL, std::int32_t target);
     void sendVariablesToPage(const VariableAssignments& variables);
+    // The player's page, the main movie starting afresh.
+    void loadPlayerPage();
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
     static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
     static gboolean onEnterFullScreen(WebKitWebView*, gpointer);
-    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer);
+    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
     WebKitWebView* m_webView;
     std::string m_pluginPath;
     Rect m_frame;
+    bool m_debugging;
     GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();
@@ -100,6 +107,11 @@ private:
     int m_bridgeDepth = 0;
     VariableAssignments m_replyVariables;
     VariableAssignments m_waitingVariables;
+    WebProcessRestarts m_restarts;
+    // The streams being filled whose page reports what it has received, by
+    // the number their response carries.
+    std::map<std::uint64_t, ChunkQueue*> m_reportedStreams;
+    std::uint64_t m_lastStreamNumber = 0;
 };
 
 } // namespace platform::linux_desktop

@@ -7,19 +7,28 @@ namespace platform::linux_desktop {
 
 namespace {
 
-void respond(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& contentType, int status)
+// Finishes REQUEST with the body that STREAM reads, LENGTH bytes (-1: not known).
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, const std::string& contentType, int status,
+    const ResponseHeaders& extraHeaders = {})
 {
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(response, guint(status), status == 200 ? "OK" : "Not Found");
     webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
     // The headers replace what set_content_type gave, so they carry it too.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", contentType.c_str());
     soup_message_headers_append(headers, "Cache-Control", "no-store");
+    for (const auto& [name, value] : extraHeaders)
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
+}
+
+void respond(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& contentType, int status)
+{
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    respondWithStream(request, stream, gint64(g_bytes_get_size(bytes)), contentType, status);
     g_object_unref(stream);
     g_bytes_unref(bytes);
 }
@@ -58,16 +67,24 @@ void respondWithText(WebKitURISchemeRequest* request, const std::string& text, c
     respond(request, g_bytes_new(text.data(), text.size()), contentType, 200);
 }
 
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length, const std::string& contentType,
+    const ResponseHeaders& extraHeaders)
+{
+    respondWithStream(request, stream, gint64(length < 0 ? -1 : length), contentType, 200, extraHeaders);
+}
+
 void respondNotFound(WebKitURISchemeRequest* request)
 {
     respond(request, g_bytes_new(nullptr, 0), "text/plain", 404);
 }
 
-void respondIncomplete(WebKitURISchemeRequest* request)
+std::optional<std::string> requestHeader(WebKitURISchemeRequest* request, const char* name)
 {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT, "the movie's bytes ended before their announced length");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
 }
 
 std::string requestBody(WebKitURISchemeRequest* request)

@@ -5,7 +5,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform::linux_desktop {
 
@@ -15,9 +19,15 @@ std::string contentTypeForPath(const std::string& path);
 
 void respondWithBytes(WebKitURISchemeRequest* request, Bytes bytes, const std::string& contentType);
 void respondWithText(WebKitURISchemeRequest* request, const std::string& text, const std::string& contentType);
+// The body read from STREAM as the web engine asks for it; LENGTH is the
+// announced length (-1: not known).
+using ResponseHeaders = std::vector<std::pair<std::string, std::string>>;
+
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length, const std::string& contentType,
+    const ResponseHeaders& extraHeaders = {});
 void respondNotFound(WebKitURISchemeRequest* request);
-// The request failed part-way: a load error, not a short body.
-void respondIncomplete(WebKitURISchemeRequest* request);
+
+std::optional<std::string> requestHeader(WebKitURISchemeRequest* request, const char* name);
 
 // The body of a POST request (empty for other requests).
 std::string requestBody(WebKitURISchemeRequest* request);

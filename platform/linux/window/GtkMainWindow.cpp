@@ -49,6 +49,7 @@ GtkMainWindow::GtkMainWindow(Rect frame)
     m_contentView.setSize(rect.width, rect.height);
 
     g_signal_connect(m_window, "delete-event", G_CALLBACK(onDelete), this);
+    g_signal_connect(m_window, "destroy-event", G_CALLBACK(onDestroyedFromOutside), this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(onWindowState), this);
     g_signal_connect(m_window, "key-press-event", G_CALLBACK(onKeyPress), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(onConfigure), this);
@@ -183,6 +184,17 @@ gboolean GtkMainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data)
     if (self->m_closeHandler)
         self->m_closeHandler();
     return TRUE;
+}
+
+gboolean GtkMainWindow::onDestroyedFromOutside(GtkWidget*, GdkEvent*, gpointer data)
+{
+    // Another client destroyed the X window (xdotool windowclose does): it is
+    // gone as surely as a closed one, so it counts as closed. GTK then
+    // destroys the widget, which has nothing left to show.
+    auto* self = static_cast<GtkMainWindow*>(data);
+    if (self->m_closeHandler)
+        self->m_closeHandler();
+    return FALSE;
 }
 
 gboolean GtkMainWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data)

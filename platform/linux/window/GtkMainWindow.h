@@ -74,6 +74,7 @@ private:
     void contentSizeChanged();
 
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean onDestroyedFromOutside(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean onConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);

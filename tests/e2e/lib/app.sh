@@ -75,24 +75,18 @@ e2e_on_failure() {
 # waits for its window (e2e_window), the movie fitted to it and the contained
 # menu shown, and a moment more: a click into a player that has only just
 # drawn its first frame was seen to get lost. For the scenarios about what
-# comes after the launch: when the first launch shows no picture, it is noted
-# (with a screenshot and the processes' states) and the application launched
-# once more.
+# comes after the launch. A launch that shows no picture leaves a screenshot
+# and the processes' states, and fails.
 e2e_launch_drawn() {
-    local name=$1 seconds=$2 attempt
+    local name=$1 seconds=$2
     shift 2
-    for attempt in 1 2; do
-        e2e_app_start "$name" "$@"
-        if e2e_window=$(e2e_find_window "$e2e_app_pid" 20) && e2e_wait_stage "$e2e_window" "$seconds" &&
-            e2e_wait_colours 10 "${e2e_menu_colours[@]}"; then
-            sleep 1
-            return 0
-        fi
-        e2e_keep_screenshot "$name-no-picture"
-        e2e_app_diagnose "$name-attempt-$attempt"
-        cp "$e2e_app_log" "$e2e_shots/$name-attempt-$attempt.log"
-        e2e_app_stop
-        echo "NOTE: $name: no picture within $seconds s of launch $attempt (see $e2e_shots/$name-attempt-$attempt.*)"
-    done
+    e2e_app_start "$name" "$@"
+    if e2e_window=$(e2e_find_window "$e2e_app_pid" 20) && e2e_wait_stage "$e2e_window" "$seconds" &&
+        e2e_wait_colours 10 "${e2e_menu_colours[@]}"; then
+        sleep 1
+        return 0
+    fi
+    e2e_keep_screenshot "$name-no-picture"
+    e2e_app_diagnose "$name"
     return 1
 }

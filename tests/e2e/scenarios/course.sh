@@ -334,19 +334,13 @@ e2e_expect_user_resize_keeps_aspect() {
 # e2e_expect_exit_after BUTTON MIN MAX: pressing BUTTON ends the application
 # with status 0, between MIN and MAX seconds later.
 e2e_expect_exit_after() {
-    local button=$1 least=$2 most=$3 pressed took status attempt
-    # A click the player drops (it happens rarely, right after a launch) is
-    # given once more, with a note; the time counts from the click that worked.
-    for attempt in 1 2; do
-        pressed=$(e2e_now)
-        e2e_press "$button"
-        e2e_app_wait_exit "$(awk -v m="$most" 'BEGIN { print m + 3 }')" && break
-        if ((attempt == 2)); then
-            e2e_detail="still running after two clicks"
-            return 1
-        fi
-        echo "NOTE: $button: the application still runs $most + 3 s after the click; clicking once more"
-    done
+    local button=$1 least=$2 most=$3 pressed took status
+    pressed=$(e2e_now)
+    e2e_press "$button"
+    if ! e2e_app_wait_exit "$(awk -v m="$most" 'BEGIN { print m + 3 }')"; then
+        e2e_detail="still running $most + 3 s after the click"
+        return 1
+    fi
     took=$(e2e_elapsed "$pressed")
     wait "$e2e_app_pid"
     status=$?

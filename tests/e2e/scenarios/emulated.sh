@@ -41,7 +41,7 @@ e2e_scenario_emulated_full_screen() {
     echo "--- the course on a ${screen_w}x$screen_h screen, emulated full screen (system 10.6)"
 
     if ! e2e_launch_drawn emulated 30 GG_PLATFORM_SYSTEM_VERSION=10.6; then
-        e2e_fail "the course on the emulated full screen" "no picture after two launches"
+        e2e_fail "the course on the emulated full screen" "no picture after the launch"
         return
     fi
     e2e_check "emulated full screen at launch: the window covers the screen, no window-manager full screen" \

@@ -1,10 +1,11 @@
 # shellcheck shell=bash
-# The other ways out: the FS command "doExit", and closing the window.
+# The other ways out: the FS command "doExit", closing the window, and the
+# window destroyed by another client.
 
 e2e_scenario_fs_exit() {
     echo "--- the FS command doExit"
     if ! e2e_launch_drawn fs-exit 20; then
-        e2e_fail 'the FS command "doExit" ends the application one second later' "no picture after two launches"
+        e2e_fail 'the FS command "doExit" ends the application one second later' "no picture after the launch"
         e2e_app_stop
         return
     fi
@@ -33,10 +34,36 @@ e2e_expect_close_ends() {
 e2e_scenario_window_close() {
     echo "--- closing the window"
     if ! e2e_launch_drawn window-close 20; then
-        e2e_fail "closing the window ends the application" "no picture after two launches"
+        e2e_fail "closing the window ends the application" "no picture after the launch"
         e2e_app_stop
         return
     fi
     e2e_check "closing the window ends the application" e2e_expect_close_ends
+    e2e_app_stop
+}
+
+# xdotool windowclose destroys the X window (XDestroyWindow), with no request
+# to the application first.
+e2e_expect_destroy_ends() {
+    xdotool windowclose "$e2e_window"
+    if ! e2e_app_wait_exit 10; then
+        e2e_detail="still running 10 s after its window was destroyed"
+        return 1
+    fi
+    wait "$e2e_app_pid"
+    local status=$?
+    e2e_app_pid=""
+    e2e_detail="status $status"
+    ((status == 0))
+}
+
+e2e_scenario_window_destroyed() {
+    echo "--- the window destroyed from outside"
+    if ! e2e_launch_drawn window-destroyed 20; then
+        e2e_fail "a window destroyed from outside ends the application" "no picture after the launch"
+        e2e_app_stop
+        return
+    fi
+    e2e_check "a window destroyed from outside ends the application" e2e_expect_destroy_ends
     e2e_app_stop
 }

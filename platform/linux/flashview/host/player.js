@@ -6,6 +6,7 @@
 //   fscommand               → POST _bridge/fscommand, synchronous
 //   getURL / navigateToURL  → POST _bridge/navigate
 //   loads of other schemes  → _stream?<url>
+//   what a movie's load has received → POST _bridge/received
 //   SetVariable             → the callback that the native side's
 //                             first-frame action registered in the movie
 //   live variables          → kept here; the movie's getter of each asks
@@ -155,6 +156,38 @@
     BridgedFunction.prototype = NativeFunction.prototype;
     window.Function = BridgedFunction;
 
+    // The native side sends a movie's bytes as it decrypts them, but no
+    // further ahead of the page than the page has reported receiving: the
+    // page reports every megabyte it takes in.
+    const reportEvery = 1 << 20;
+    function reportingReceived(response) {
+        const number = response.headers.get("X-Stream-Number");
+        if (!number || !response.body)
+            return response;
+        let received = 0;
+        let reported = 0;
+        const body = response.body.pipeThrough(new TransformStream({
+            transform(chunk, controller) {
+                received += chunk.byteLength;
+                if (received - reported >= reportEvery) {
+                    reported = received;
+                    tell("received", {name: number, arguments: [received]});
+                }
+                controller.enqueue(chunk);
+            },
+        }));
+        const passed = new Response(body, {status: response.status, statusText: response.statusText, headers: response.headers});
+        Object.defineProperty(passed, "url", {value: response.url});
+        Object.defineProperty(passed, "redirected", {value: response.redirected});
+        return passed;
+    }
+
+    function fetchStream(target, init) {
+        const request = new Request(target, init);
+        request.headers.set("X-Reports-Received", "1");
+        return nativeFetch(request).then(reportingReceived);
+    }
+
     // Every load of the player leaves through the flashplayer scheme: an
     // absolute URL of another scheme goes as a stream request for that URL.
     const nativeFetch = window.fetch.bind(window);
@@ -167,9 +200,9 @@
             return nativeFetch(input, init);
         }
         if (absolute.protocol === scheme)
-            return nativeFetch(input, init);
+            return /^\/_(player|bridge)\//.test(absolute.pathname) ? nativeFetch(input, init) : fetchStream(input, init);
         const proxied = new URL("/_stream?" + encodeURIComponent(absolute.href), location.href).href;
-        return nativeFetch(input instanceof Request ? new Request(proxied, input) : proxied, init);
+        return fetchStream(input instanceof Request ? new Request(proxied, input) : proxied, init);
     };
 
     let movieBase = location.href;
@@ -183,6 +216,11 @@
         tell("navigate", {name: absolute, arguments: [target === undefined ? "" : String(target)]});
         return null;
     };
+
+    // An error that nothing caught (the player's start failing, say) would
+    // otherwise leave a black window and no word of why.
+    window.addEventListener("error", (event) => log("error: " + event.message));
+    window.addEventListener("unhandledrejection", (event) => log("unhandled rejection: " + event.reason));
 
     async function start(stage) {
         const config = await (await nativeFetch(bridgeURL("config"))).json();
@@ -206,6 +244,8 @@
             showSwfDownload: false,
             warnOnUnsupportedContent: false,
             logLevel: "warn",
+            // Tried first; the player goes on along its own list without it.
+            preferredRenderer: config.renderer,
         };
         player = window.RufflePlayer.newest().createPlayer();
         stage.appendChild(player);

@@ -1,6 +1,9 @@
 // The Flash view for real: Ruffle's web build in a WebKitGTK web view, on
 // the X display that DISPLAY names (skipped without one), playing AS2
 // movies made here.
+#include "content/ContainerIndex.h"
+#include "content/ContentFields.h"
+#include "content/MovieStreamService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
@@ -11,19 +14,27 @@
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
 
+#include "tests/content/ContainerFixture.h"
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"
 #include "swfgen/Script.h"
 #include "swfgen/Tags.h"
 
 #include <gtest/gtest.h>
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,8 +43,11 @@ using namespace platform;
 using namespace swfgen::script;
 
 // The web engine and GTK keep their process-wide allocations to the end;
-// under AddressSanitizer those are not this code's leaks.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// under AddressSanitizer those are not this code's leaks. Its quarantine of
+// freed blocks (256 MB by default) is kept small: the web engine frees a
+// block for every 8 KiB of a movie it reads, and a full quarantine would
+// count in the resident set that the gibibyte movie's test bounds.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:quarantine_size_mb=32"; }
 
 namespace {
 
@@ -115,6 +129,58 @@ swfgen::Bytes toneMovie(double seconds)
     return movie.bytes(swfgen::Compression::None);
 }
 
+// Kills (SIGKILL, as a crash would end it) every web process of this one's;
+// the number killed. GLib's directory reading rather than std::filesystem's,
+// for the reason given at AnyOutput.
+int killWebProcesses()
+{
+    int killed = 0;
+    GDir* proc = g_dir_open("/proc", 0, nullptr);
+    if (!proc)
+        return 0;
+    while (const gchar* name = g_dir_read_name(proc)) {
+        std::ifstream stat(std::string("/proc/") + name + "/stat");
+        std::string pid, comm, state;
+        long parent = 0;
+        // comm holds no spaces here: "(WebKitWebProces)"
+        if (!(stat >> pid >> comm >> state >> parent) || parent != long(getpid()) || comm != "(WebKitWebProces)")
+            continue;
+        if (kill(pid_t(std::stol(pid)), SIGKILL) == 0)
+            ++killed;
+    }
+    g_dir_close(proc);
+    return killed;
+}
+
+// Removes a folder and everything in it (GLib: see AnyOutput for why not std::filesystem).
+void removeTree(const std::string& path)
+{
+    if (GDir* folder = g_dir_open(path.c_str(), 0, nullptr)) {
+        while (const gchar* name = g_dir_read_name(folder)) {
+            std::string inside = path + "/" + name;
+            if (g_file_test(inside.c_str(), G_FILE_TEST_IS_DIR) && !g_file_test(inside.c_str(), G_FILE_TEST_IS_SYMLINK))
+                removeTree(inside);
+            else
+                g_remove(inside.c_str());
+        }
+        g_dir_close(folder);
+    }
+    g_rmdir(path.c_str());
+}
+
+// A death test's check of what the child wrote: anything goes (the web
+// engine writes warnings). A matcher of its own rather than a regular
+// expression, whose shared pointer would be instantiated here and would take
+// the place of the web engine's, which the undefined-behaviour checker
+// cannot follow.
+class AnyOutput final : public testing::MatcherInterface<const std::string&> {
+public:
+    bool MatchAndExplain(const std::string&, testing::MatchResultListener*) const override { return true; }
+    void DescribeTo(std::ostream* os) const override { *os << "any output"; }
+};
+
+testing::Matcher<const std::string&> anyOutput() { return testing::MakeMatcher(new AnyOutput); }
+
 class SilentLog final : public SystemLog {
 public:
     void write(std::string_view text) override { lines.emplace_back(text); }
@@ -165,6 +231,10 @@ public:
     {
         const std::string& url = stream.requestURL().absoluteString();
         streams.push_back(url);
+        if (streamer) {
+            streamer(stream);
+            return;
+        }
         if (passThrough && url.rfind("http://", 0) == 0) {
             passThrough(view);
             return;
@@ -192,7 +262,51 @@ public:
     std::int32_t policy = 2;
     // What a web load does instead of going unanswered.
     std::function<void(ESFlashView&)> passThrough;
+    // Answers the streams instead of the child movie made here.
+    std::function<void(PluginStream&)> streamer;
 };
+
+// The process's resident set now and at its peak since the last reset, in
+// bytes, from /proc/self/status.
+std::size_t statusBytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::size_t(std::stoull(line.substr(field.size() + 1))) * 1024;
+    return 0;
+}
+
+// Starts the peak resident set again from the current one (false when the
+// kernel does not let it).
+bool resetPeakResidentSet()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// A container in FOLDER with one entry, KEY TEXT, of LENGTH bytes whose
+// first bytes are MOVIE (uncompressed, its header's length made LENGTH).
+// Only the movie and the index are written: the rest of the body is a hole
+// in the file, which decrypts to bytes the player reads past the movie's end.
+std::string writeSparseContainer(const std::string& folder, swfgen::Bytes movie, const std::string& keyText, std::uint32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        movie[4 + std::size_t(i)] = std::uint8_t(length >> (8 * i));
+    const content_test::Bytes head = content_test::opensslCfb128(content_test::kTestKey, content_test::kTestIV, movie, true);
+    content_test::ContainerImage image;
+    image.addEntry(content_test::zlibCrc32(keyText), 0, length);
+    const content_test::Bytes tail = image.serialize();
+    const std::string path = folder + "/content.bin";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    bool written = fd >= 0 && ::pwrite(fd, head.data(), head.size(), 0) == ssize_t(head.size())
+        && ::pwrite(fd, tail.data(), tail.size(), off_t(length)) == ssize_t(tail.size());
+    if (fd >= 0)
+        ::close(fd);
+    return written ? path : std::string();
+}
 
 class FlashViewTest : public testing::Test {
 protected:
@@ -305,6 +419,82 @@ TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
     // The load waited 4 s; the player's first compile may hold the loop
     // for a moment of its own.
     EXPECT_LT(unanswered, std::chrono::milliseconds(1500));
+}
+
+// A gibibyte movie from a container reaches the page and plays, and the UI
+// process holds a few of its chunks at a time, not the movie.
+TEST_F(FlashViewTest, AGibibyteMovieFromTheContainerPlaysWithoutBeingHeld)
+{
+    constexpr std::uint32_t kLength = 1u << 30;
+    char pattern[] = "/tmp/gg-big-movie-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(pattern));
+    const std::string folder = pattern;
+    swfgen::Movie child({8, 320, 240, 30, swfgen::rgb(0x3366cc)});
+    swfgen::Actions actions;
+    evaluate(actions, externalCall("childLoaded", {}));
+    child.add(swfgen::doActionTag(actions.bytes()));
+    child.showFrame();
+    const std::string container = writeSparseContainer(folder, child.bytes(swfgen::Compression::None), "DATA/WRAPPER/SWF/CHILD.SWF", kLength);
+    ASSERT_FALSE(container.empty());
+
+    content::ContentStore store;
+    std::copy(std::begin(content_test::kTestKey.bytes), std::end(content_test::kTestKey.bytes), store.key1);
+    std::copy(std::begin(content_test::kTestIV.bytes), std::end(content_test::kTestIV.bytes), store.iv1);
+    content::loadContainerIndex(container, store.key1, store.headerData, store.headerSz);
+    content::MovieStreamService service(store.fields(), [&] { return std::optional<std::string>(container); }, nullptr);
+    std::size_t idle = 0;
+    bool peakReset = false;
+    content::StreamAnswer answer = content::StreamAnswer::NotInIndex;
+    bool returned = false;
+    delegate.streamer = [&](PluginStream& stream) {
+        if (stream.requestURL().absoluteString().find("Child.swf") == std::string::npos)
+            return;
+        idle = statusBytes("VmRSS");
+        peakReset = resetPeakResidentSet();
+        answer = service.loadStream(stream);
+        returned = true;
+    };
+
+    const std::string base = "file:///srv/course/";
+    swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) { a.getUrl(kChildPath, "_level1"); });
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(base + "Main.swf"), *URL::URLWithString(base));
+    const bool played = runUntil([&] { return delegate.has(delegate.calls, "childLoaded"); }, 240);
+    const std::size_t peak = statusBytes("VmHWM");
+    std::filesystem::remove_all(folder);
+
+    ASSERT_TRUE(returned) << "streams: " << testing::PrintToString(delegate.streams);
+    EXPECT_EQ(answer, content::StreamAnswer::FromContainer);
+    EXPECT_TRUE(played) << "log: " << testing::PrintToString(log.lines);
+    ASSERT_TRUE(peakReset) << "the kernel keeps the peak resident set";
+    EXPECT_LT(peak, idle + (std::size_t(200) << 20)) << "idle " << (idle >> 20) << " MiB, peak " << (peak >> 20) << " MiB";
+}
+
+// A body that does not match its announced length never reaches the movie as
+// a shorter or longer movie (the player would play a cut one): the load fails.
+TEST_F(FlashViewTest, AMovieOfAnotherLengthThanAnnouncedDoesNotPlay)
+{
+    for (int difference : {1, -1}) {
+        SCOPED_TRACE(difference);
+        delegate.calls.clear();
+        delegate.streams.clear();
+        delegate.streamer = [difference](PluginStream& stream) {
+            if (stream.requestURL().absoluteString().find("Child.swf") == std::string::npos)
+                return;
+            swfgen::Bytes child = childMovie();
+            stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(child.size()) + difference, std::nullopt});
+            stream.receivedData(child);
+            stream.finishedLoadingWithData(nullptr);
+        };
+        const std::string base = "file:///srv/course/";
+        swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) {
+            a.getUrl(kChildPath, "_level1");
+            evaluate(a, externalCall("mainLoaded", {}));
+        });
+        view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(base + "Main.swf"), *URL::URLWithString(base));
+        ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "mainLoaded") && delegate.has(delegate.streams, base + kChildPath); }, 120));
+        runUntil([] { return false; }, 2);
+        EXPECT_FALSE(delegate.has(delegate.calls, "childLoaded")) << testing::PrintToString(delegate.calls);
+    }
 }
 
 TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)
@@ -519,4 +709,92 @@ TEST_F(FlashViewTest, TheMainMovieKnowsItsPlaceAndItsSize)
     const std::string size = std::to_string(declared);
     EXPECT_TRUE(delegate.has(delegate.calls, "where " + url + " " + url + " " + size + " " + size)) << testing::PrintToString(delegate.calls);
     EXPECT_EQ(delegate.streams, (std::vector<std::string> {folder + kChildPath}));
+}
+
+// A movie that reports each start of its own.
+swfgen::Bytes startingMovie()
+{
+    return movieWithScript([](swfgen::Actions& a) { evaluate(a, externalCall("started", {})); });
+}
+
+TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
+{
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+    ASSERT_TRUE(runUntil([&] { return starts() == 1; }, 120)) << testing::PrintToString(log.lines);
+
+    ASSERT_GT(killWebProcesses(), 0);
+    ASSERT_TRUE(runUntil([&] { return starts() == 2; }, 60)) << testing::PrintToString(log.lines);
+    auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
+        [](const std::string& line) { return line.find("web process") != std::string::npos; });
+    EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
+}
+
+TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string folder = "file:///srv/course/";
+    auto crashThreeTimes = [&] {
+        view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        for (long crash = 1; crash <= 3; ++crash) {
+            if (!runUntil([&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started") == crash; }, 120))
+                std::_Exit(2); // never started: not the status looked for
+            killWebProcesses();
+        }
+        runUntil([] { return false; }, 30);
+        std::_Exit(3);
+    };
+    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1), anyOutput());
+}
+
+// A movie that counts its launches in a shared object and reports the count.
+swfgen::Bytes launchCountingMovie()
+{
+    return movieWithScript([](swfgen::Actions& a) {
+        setLocal(a, "saved", callMethod(var("SharedObject"), "getLocal", {lit("launches")}));
+        ifElse(a, binary(member(member(var("saved"), "data"), "count"), swfgen::Op::Equals2, lit(swfgen::Undefined {})),
+            [](swfgen::Actions& then) { setMember(then, member(var("saved"), "data"), "count", lit(0)); });
+        setMember(a, member(var("saved"), "data"), "count",
+            binary(member(member(var("saved"), "data"), "count"), swfgen::Op::Add2, lit(1)));
+        evaluate(a, callMethod(var("saved"), "flush", {}));
+        evaluate(a, externalCall("launchCount", {member(member(var("saved"), "data"), "count")}));
+    });
+}
+
+// Each launch is a process of its own (a death test's child): it plays the
+// counting movie, then ends as the application does, with the count as its
+// status.
+TEST_F(FlashViewTest, WhatAMovieSavesIsThereAtTheNextLaunch)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gchar* dataHome = g_dir_make_tmp("flash-view-data-XXXXXX", nullptr);
+    ASSERT_TRUE(dataHome);
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("XDG_DATA_HOME", dataHome, 1);
+
+    auto launch = [&] {
+        std::string folder = "file:///srv/course/";
+        view->loadMovieAtURLWithBaseURL(launchCountingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        if (!runUntil([&] { return delegate.calls.size() == 1; }, 120))
+            std::_Exit(100);
+        const std::string& call = delegate.calls.front();
+        std::fflush(nullptr);
+        std::exit(call == "launchCount 1" ? 1 : call == "launchCount 2" ? 2 : 101);
+    };
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(1), anyOutput()) << "the first launch";
+    EXPECT_EXIT(launch(), testing::ExitedWithCode(2), anyOutput()) << "the second launch";
+
+    struct stat folder {};
+    std::string made = std::string(dataHome) + "/rhyme-rockets";
+    ASSERT_EQ(stat(made.c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    if (saved)
+        setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    removeTree(dataHome);
+    g_free(dataHome);
 }

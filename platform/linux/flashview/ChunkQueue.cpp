@@ -1,0 +1,118 @@
+#include "platform/linux/flashview/ChunkQueue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::linux_desktop {
+
+namespace {
+
+// Enough to refill the queue to its capacity without allocating again.
+constexpr std::size_t kMostSpares = ChunkQueue::kDefaultCapacity / ChunkQueue::kChunkLength + 1;
+
+} // namespace
+
+std::vector<std::uint8_t> ChunkQueue::spareChunk()
+{
+    if (m_spares.empty())
+        return {};
+    std::vector<std::uint8_t> chunk = std::move(m_spares.back());
+    m_spares.pop_back();
+    return chunk;
+}
+
+void ChunkQueue::push(std::span<const std::uint8_t> data)
+{
+    if (m_abandoned || m_end != End::Open || data.empty())
+        return;
+    while (!data.empty()) {
+        const std::size_t length = std::min(data.size(), kChunkLength);
+        std::vector<std::uint8_t> chunk = spareChunk();
+        chunk.assign(data.begin(), data.begin() + std::ptrdiff_t(length));
+        m_chunks.push_back(std::move(chunk));
+        m_queued += length;
+        data = data.subspan(length);
+    }
+    m_peak = std::max(m_peak, m_queued);
+    notifyReader();
+}
+
+void ChunkQueue::complete()
+{
+    if (m_end != End::Open)
+        return;
+    m_end = End::Complete;
+    notifyReader();
+}
+
+void ChunkQueue::fail()
+{
+    if (m_end != End::Open)
+        return;
+    m_end = End::Failed;
+    notifyReader();
+}
+
+void ChunkQueue::limitReadingAhead(std::size_t window)
+{
+    m_window = window;
+    m_readLimit = m_bytesRead + window;
+}
+
+void ChunkQueue::stopLimitingReading()
+{
+    if (!m_window)
+        return;
+    m_window = 0;
+    notifyReader();
+}
+
+void ChunkQueue::consumerReceived(std::uint64_t bytes)
+{
+    if (!m_window || bytes + m_window <= m_readLimit)
+        return;
+    m_readLimit = bytes + m_window;
+    notifyReader();
+}
+
+std::size_t ChunkQueue::read(std::uint8_t* into, std::size_t length)
+{
+    if (m_window)
+        length = std::size_t(std::min<std::uint64_t>(length, m_readLimit - std::min(m_readLimit, m_bytesRead)));
+    std::size_t copied = 0;
+    while (copied < length && !m_chunks.empty()) {
+        std::vector<std::uint8_t>& front = m_chunks.front();
+        const std::size_t take = std::min(length - copied, front.size() - m_frontOffset);
+        std::memcpy(into + copied, front.data() + m_frontOffset, take);
+        copied += take;
+        m_frontOffset += take;
+        if (m_frontOffset == front.size()) {
+            if (m_spares.size() < kMostSpares)
+                m_spares.push_back(std::move(front));
+            m_chunks.pop_front();
+            m_frontOffset = 0;
+        }
+    }
+    m_queued -= copied;
+    m_bytesRead += copied;
+    return copied;
+}
+
+void ChunkQueue::abandon()
+{
+    m_abandoned = true;
+    m_chunks.clear();
+    m_spares.clear();
+    m_frontOffset = 0;
+    m_queued = 0;
+}
+
+void ChunkQueue::notifyReader()
+{
+    // A copy: the reader may drop its handler while it runs (a reader that
+    // has seen the end lets the stream go).
+    if (auto handler = m_readable)
+        handler();
+}
+
+} // namespace platform::linux_desktop

@@ -1,0 +1,104 @@
+#pragma once
+// The bytes of one response between the delegate, which hands them over as
+// it decrypts them, and the web engine, which reads them when its main loop
+// turns. The queue holds at most a few chunks: the delegate waits for room,
+// so a movie of any size costs the UI process the same few buffers.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace platform::linux_desktop {
+
+class ChunkQueue {
+public:
+    static constexpr std::size_t kChunkLength = 524288;
+    static constexpr std::size_t kDefaultCapacity = 4 * kChunkLength;
+
+    enum class End {
+        Open,     // more may come
+        Complete, // the body is whole: the reader sees its end
+        Failed,   // the body came up short: the reader sees an error
+    };
+
+    // A queue is shared by whoever fills it and the stream that reads it,
+    // either of which may let go first: the last to release it deletes it.
+    static ChunkQueue* create(std::size_t capacity = kDefaultCapacity) { return new ChunkQueue(capacity); }
+    void retain() { ++m_references; }
+    void release()
+    {
+        if (--m_references == 0)
+            delete this;
+    }
+    struct Release {
+        void operator()(ChunkQueue* queue) const { queue->release(); }
+    };
+    using Reference = std::unique_ptr<ChunkQueue, Release>;
+
+    explicit ChunkQueue(std::size_t capacity = kDefaultCapacity) : m_capacity(capacity) { }
+    ChunkQueue(const ChunkQueue&) = delete;
+    ChunkQueue& operator=(const ChunkQueue&) = delete;
+
+    // Producer side. Room means fewer bytes queued than the capacity; a push
+    // may overshoot it by one chunk at most.
+    bool hasRoom() const { return m_queued < m_capacity; }
+    // Copies DATA, split into chunks of at most kChunkLength bytes. Discarded
+    // once the reader has gone or the queue has ended.
+    void push(std::span<const std::uint8_t> data);
+    void complete();
+    void fail();
+
+    // Reader side: copies out up to LENGTH bytes, 0 when nothing can be read
+    // now: none is queued (then end() says whether more may come), or the
+    // reader is as far ahead as its window lets it be.
+    std::size_t read(std::uint8_t* into, std::size_t length);
+    bool isEmpty() const { return m_queued == 0; }
+
+    // The reader hands the bytes on to a consumer that reports what it has
+    // taken in (the page, which lies behind buffers this side cannot see):
+    // the reader is let read at most WINDOW bytes ahead of the report.
+    void limitReadingAhead(std::size_t window);
+    // The rest goes without waiting for reports (once the queue holds no more
+    // than a few chunks of what is left).
+    void stopLimitingReading();
+    void consumerReceived(std::uint64_t bytes);
+    End end() const { return m_end; }
+    // The reader will read no more (closed or dropped): the producer stops
+    // waiting and what is queued is let go.
+    void abandon();
+    bool isAbandoned() const { return m_abandoned; }
+
+    // Called when the reader may go on: bytes arrived, or the queue ended.
+    void setReadableHandler(std::function<void()> handler) { m_readable = std::move(handler); }
+
+    std::size_t queuedBytes() const { return m_queued; }
+    std::uint64_t bytesRead() const { return m_bytesRead; }
+    // The most bytes queued at once, for the tests and benchmarks.
+    std::size_t peakQueuedBytes() const { return m_peak; }
+
+private:
+    void notifyReader();
+    std::vector<std::uint8_t> spareChunk();
+
+    std::size_t m_capacity;
+    std::deque<std::vector<std::uint8_t>> m_chunks;
+    std::size_t m_frontOffset = 0; // bytes of the front chunk already read
+    std::size_t m_queued = 0;
+    std::size_t m_peak = 0;
+    std::uint64_t m_bytesRead = 0;
+    // Buffers of chunks already read, reused so that a long body does not
+    // touch fresh pages for every chunk.
+    std::vector<std::vector<std::uint8_t>> m_spares;
+    std::size_t m_window = 0; // 0: no limit
+    std::uint64_t m_readLimit = 0;
+    End m_end = End::Open;
+    bool m_abandoned = false;
+    std::function<void()> m_readable;
+    int m_references = 1;
+};
+
+} // namespace platform::linux_desktop

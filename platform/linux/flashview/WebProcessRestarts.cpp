@@ -1,0 +1,13 @@
+#include "platform/linux/flashview/WebProcessRestarts.h"
+
+namespace platform::linux_desktop {
+
+bool WebProcessRestarts::restartAfterCrashAt(Clock::time_point now)
+{
+    while (!m_crashes.empty() && now - m_crashes.front() >= kWindow)
+        m_crashes.pop_front();
+    m_crashes.push_back(now);
+    return m_crashes.size() < kMostCrashes;
+}
+
+} // namespace platform::linux_desktop

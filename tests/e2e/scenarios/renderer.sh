@@ -1,0 +1,49 @@
+# The player's renderer that the Flash view asks for first draws the course's
+# menu as the player's own choice does: the two pictures of the stage differ
+# in antialiased edges only (a small share of pixels beyond a colour fuzz).
+
+e2e_renderer_max_differing=0.03  # share of the stage's pixels
+
+# e2e_renderer_shot NAME OUT [VAR=VALUE...]: launches, waits for the menu, and
+# leaves the stage's pixels in OUT.
+e2e_renderer_shot() {
+    local name=$1 out=$2
+    shift 2
+    e2e_app_start "$name" "$@"
+    if ! e2e_window=$(e2e_find_window "$e2e_app_pid" 20) || ! e2e_wait_stage "$e2e_window" 40 ||
+        ! e2e_wait_colours 10 "${e2e_menu_colours[@]}"; then
+        e2e_keep_screenshot "$name-no-picture"
+        e2e_app_stop
+        return 1
+    fi
+    sleep 1  # the menu's picture settled
+    e2e_keep_screenshot "$name"
+    e2e_region "$e2e_last_shot" 0 0 1024 768 "$out"
+    e2e_app_stop
+}
+
+e2e_expect_same_picture() {
+    local chosen="$e2e_work/renderer-chosen.png" players="$e2e_work/renderer-players.png" differing total
+    if ! e2e_renderer_shot renderer-chosen "$chosen"; then
+        e2e_detail="no menu under the renderer asked for"
+        return 1
+    fi
+    if ! e2e_renderer_shot renderer-players-own "$players" GG_FLASH_RENDERER=default; then
+        e2e_detail="no menu under the player's own choice"
+        return 1
+    fi
+    differing=$(compare -metric AE -fuzz 10% "$chosen" "$players" null: 2>&1 >/dev/null) || true
+    differing=${differing%% *}
+    total=$(convert "$chosen" -format '%[fx:w*h]' info: 2>/dev/null)
+    if [[ ! $differing =~ ^[0-9.e+]+$ || ! $total =~ ^[0-9]+$ ]]; then
+        e2e_detail="the pictures could not be compared ($differing, $total)"
+        return 1
+    fi
+    e2e_detail=$(awk -v d="$differing" -v t="$total" 'BEGIN { printf "%d of %d pixels differ (%.2f %%)", d, t, 100 * d / t }')
+    awk -v d="$differing" -v t="$total" -v m="$e2e_renderer_max_differing" 'BEGIN { exit !(d / t <= m) }'
+}
+
+e2e_scenario_renderer() {
+    echo "--- the player's renderer"
+    e2e_check "the renderer asked for draws the menu as the player's own choice does" e2e_expect_same_picture
+}
