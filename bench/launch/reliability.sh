@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2154  # e2e_app_pid (set by e2e_spawn) and e2e_menu_colours come from the sourced e2e libraries
 # Launch reliability: the bundle launched N times, one after the other, on a
 # private virtual screen with openbox (tests/e2e/env.sh). A launch is good when
 # the main movie has run (it asks for data/wrapper/swf/Menu.swf, which the

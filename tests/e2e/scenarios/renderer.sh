@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The player's renderer that the Flash view asks for first draws the course's
 # menu as the player's own choice does: the two pictures of the stage differ
 # in antialiased edges only (a small share of pixels beyond a colour fuzz).
