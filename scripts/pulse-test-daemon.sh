@@ -21,21 +21,35 @@ dir=$(mkdir -p "$2" && cd "$2" && pwd)
 socket="$dir/native"
 export PULSE_SERVER="unix:$socket"
 
+# started PID: when the process or thread PID began (clock ticks after boot),
+# counted after the command name's last ")"; nothing when none has that number.
+started() {
+    local stat fields
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+    read -r -a fields <<<"${stat##*) }"
+    echo "${fields[19]:-}"
+}
+
+# remember PID FILE: the process and when it began, so that stop never signals
+# whatever has the number after the process ended.
+remember() { echo "$1 $(started "$1")" >"$2"; }
+
 stop() {
-    local f pid
+    local f pid began
     for f in "$dir"/keepalive-*.pid "$dir"/pulseaudio.pid; do
         [[ -f $f ]] || continue
-        pid=$(<"$f")
+        read -r pid began <"$f"
+        rm -f "$f"
+        [[ -n $pid && -n $began && $(started "$pid") == "$began" ]] || continue
         kill "$pid" 2>/dev/null || true
         # Not a bare `wait`: these processes are not our children any more.
         # An ended process that nobody has reaped yet (state Z) counts as gone.
         for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
+            [[ $(started "$pid") == "$began" ]] || break
             [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) == Z ]] && break
             sleep 0.1
         done
-        kill -9 "$pid" 2>/dev/null || true
-        rm -f "$f"
+        [[ $(started "$pid") == "$began" ]] && kill -9 "$pid" 2>/dev/null || true
     done
     rm -f "$socket"
 }
@@ -56,7 +70,7 @@ EOF
         setsid pulseaudio -n -F "$dir/server.pa" --daemonize=no --exit-idle-time=-1 \
         --disallow-exit=yes --use-pid-file=no --disallow-module-loading=no \
         --log-target=file:"$dir/pulseaudio.log" </dev/null >/dev/null 2>&1 &
-    echo $! >"$dir/pulseaudio.pid"
+    remember $! "$dir/pulseaudio.pid"
 
     for _ in $(seq 100); do
         pactl info >/dev/null 2>&1 && break
@@ -72,7 +86,7 @@ EOF
     for sink in out feed; do
         setsid pacat -d "$sink" --latency-msec=200 --raw --format=s16le --rate=48000 --channels=2 \
             </dev/zero >/dev/null 2>&1 &
-        echo $! >"$dir/keepalive-$sink.pid"
+        remember $! "$dir/keepalive-$sink.pid"
     done
     # The first capture from a new server waits about 1.5 s for its first
     # data, later ones under 0.1 s: take that first wait here, not in a test.

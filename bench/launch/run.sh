@@ -92,9 +92,9 @@ launch() {
 }
 
 stop_launched() {
-    kill -TERM -- "-$launched_pid" 2>/dev/null
+    e2e_signal_group TERM "$launched_pid"
     e2e_stop_pid "$launched_pid"
-    kill -KILL -- "-$launched_pid" 2>/dev/null
+    e2e_signal_group KILL "$launched_pid"
     launched_pid=""
 }
 

@@ -25,6 +25,23 @@ e2e_pulse_dir=""
 
 e2e_note() { echo "e2e: $*" >&2; }
 
+# When each process we started began, by PID. The shell reaps an ended child at
+# once, so its number is free for the next process or thread on the machine;
+# on a busy machine the numbers come round within minutes. A number is ours
+# only while it names the process that began then: signalling it otherwise
+# hits a stranger, and a thread's number stops the whole process it is in.
+declare -A e2e_pid_started=()
+
+# e2e_start_time PID: when the process or thread PID began (clock ticks after
+# boot); fails when none has that number. The command name may hold spaces
+# and parentheses, so the fields are counted after its last ")".
+e2e_start_time() {
+    local stat fields
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+    read -r -a fields <<<"${stat##*) }"
+    [[ -n ${fields[19]:-} ]] && echo "${fields[19]}"
+}
+
 # e2e_spawn PIDVAR CMD...: CMD in the background, its PID in PIDVAR and in the stop list.
 e2e_spawn() {
     local __var=$1
@@ -32,7 +49,28 @@ e2e_spawn() {
     "$@" &
     local pid=$!
     e2e_pids+=("$pid")
+    # A child that ended already is never signalled.
+    e2e_pid_started[$pid]=$(e2e_start_time "$pid" || echo ended)
     printf -v "$__var" '%s' "$pid"
+}
+
+# e2e_ours PID: PID still names the process we started under it (running or
+# not yet reaped); any PID we did not start counts as ours.
+e2e_ours() {
+    local started
+    [[ -n ${e2e_pid_started[$1]+set} ]] || return 0
+    started=$(e2e_start_time "$1") && [[ $started == "${e2e_pid_started[$1]}" ]]
+}
+
+# e2e_signal_group SIGNAL PID: SIGNAL to the process group that PID leads. A
+# group outlives its leader while any member runs, and its number is not given
+# out again meanwhile: so when another process or thread has the number now,
+# the group is gone.
+e2e_signal_group() {
+    if e2e_start_time "$2" >/dev/null; then
+        e2e_ours "$2" || return 0
+    fi
+    kill "-$1" -- "-$2" 2>/dev/null
 }
 
 # e2e_wait_for SECONDS CMD...: polls CMD every 0.1 s until it succeeds; fails on timeout.
@@ -45,11 +83,14 @@ e2e_wait_for() {
     done
 }
 
-# e2e_alive PID: the process runs (a child that ended but is not yet reaped does not count).
+# e2e_alive PID: the process runs (a child that ended but is not yet reaped does
+# not count, nor whatever has its number since).
 e2e_alive() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 1
-    [[ -n $state && $state != Z && $state != X ]]
+    local stat state
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+    state=${stat##*) }
+    state=${state%% *}
+    [[ -n $state && $state != Z && $state != X ]] && e2e_ours "$1"
 }
 
 # e2e_stop_pid PID: TERM, up to 5 s of grace, then KILL. Not a bare `wait`: the
@@ -63,7 +104,7 @@ e2e_stop_pid() {
         e2e_alive "$pid" || break
         sleep 0.1
     done
-    kill -KILL "$pid" 2>/dev/null
+    e2e_alive "$pid" && kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     return 0
 }

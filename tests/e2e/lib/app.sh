@@ -27,9 +27,9 @@ e2e_app_start() {
 # e2e_app_stop: the application and whatever it started, by its session's process group.
 e2e_app_stop() {
     [[ -n $e2e_app_pid ]] || return 0
-    kill -TERM -- "-$e2e_app_pid" 2>/dev/null
+    e2e_signal_group TERM "$e2e_app_pid"
     e2e_stop_pid "$e2e_app_pid"
-    kill -KILL -- "-$e2e_app_pid" 2>/dev/null
+    e2e_signal_group KILL "$e2e_app_pid"
     e2e_app_pid=""
 }
 
