@@ -17,7 +17,7 @@ shellcheck -x scripts/*.sh tests/e2e/env.sh tests/e2e/run.sh tests/install/*.sh 
 # The libraries and scenarios share globals through the drivers that source
 # them all (tests/e2e/run.sh, and wayland.sh, which also reads them): set in
 # one file and read in another is their design.
-shellcheck -x -e SC2034,SC2154 tests/e2e/wayland.sh tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh || status=1
+shellcheck -x -e SC2034,SC2154 tests/e2e/processes-test.sh tests/e2e/wayland.sh tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh || status=1
 
 if [[ ! -f $build/compile_commands.json ]]; then
     echo "clang-tidy: no $build/compile_commands.json (build first)" >&2

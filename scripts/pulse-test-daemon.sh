@@ -49,7 +49,9 @@ stop() {
             [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) == Z ]] && break
             sleep 0.1
         done
-        [[ $(started "$pid") == "$began" ]] && kill -9 "$pid" 2>/dev/null || true
+        if [[ $(started "$pid") == "$began" ]]; then
+            kill -9 "$pid" 2>/dev/null || true
+        fi
     done
     rm -f "$socket"
 }
