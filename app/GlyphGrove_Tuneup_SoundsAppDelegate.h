@@ -21,10 +21,9 @@ class DCAudioFileRecorder;
 // Set once at launch on systems that report 10.8 or later.
 extern platform::BOOL isLion;
 
-class GlyphGrove_Tuneup_SoundsAppDelegate final
-    : public platform::ApplicationDelegate
-    , public platform::WindowDelegate
-    , public platform::ESFlashViewDelegate {
+class GlyphGrove_Tuneup_SoundsAppDelegate final : public platform::ApplicationDelegate,
+                                                  public platform::WindowDelegate,
+                                                  public platform::ESFlashViewDelegate {
 public:
     GlyphGrove_Tuneup_SoundsAppDelegate();
     ~GlyphGrove_Tuneup_SoundsAppDelegate() override; // dealloc
@@ -52,12 +51,15 @@ public:
 
     // Content container and movie streams (app/...Content, over content/).
     void initMainApp();
-    std::int32_t netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView& view, const platform::URLRequest& request, std::int32_t target) override;
+    std::int32_t netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView& view, const platform::URLRequest& request,
+        std::int32_t target) override;
     void netscapeViewLoadStream(platform::ESFlashView& view, platform::PluginStream& stream) override;
 
     // Movie commands (app/...Bridge, over bridge/).
-    platform::Value flashViewCallFunctionWithArguments(platform::ESFlashView& view, const std::string& name, const std::vector<platform::Value>& arguments) override;
-    platform::Value flashViewInvokeFSCommandWithArguments(platform::ESFlashView& view, const std::string& command, const std::vector<platform::Value>& arguments) override;
+    platform::Value flashViewCallFunctionWithArguments(platform::ESFlashView& view, const std::string& name,
+        const std::vector<platform::Value>& arguments) override;
+    platform::Value flashViewInvokeFSCommandWithArguments(platform::ESFlashView& view, const std::string& command,
+        const std::vector<platform::Value>& arguments) override;
     void appendMessageToLog(const platform::Value& message);
     void doIt(const platform::Value& sender);
 

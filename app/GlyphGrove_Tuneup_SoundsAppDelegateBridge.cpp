@@ -19,7 +19,8 @@ public:
         // application ends a second later from the run loop.
         if (isLion) {
             GlyphGrove_Tuneup_SoundsAppDelegate* delegate = &m_delegate;
-            platform::NSApp().performSelectorWithObjectAfterDelay({"killApp", [delegate] { delegate->killApp(); }}, 1.0);
+            platform::NSApp().performSelectorWithObjectAfterDelay({"killApp", [delegate] { delegate->killApp(); }},
+                1.0);
         } else {
             platform::NSApp().terminate(&m_delegate);
         }
@@ -38,18 +39,23 @@ private:
 
 } // namespace
 
-platform::Value GlyphGrove_Tuneup_SoundsAppDelegate::flashViewCallFunctionWithArguments(platform::ESFlashView&, const std::string& name, const std::vector<platform::Value>& arguments)
+platform::Value GlyphGrove_Tuneup_SoundsAppDelegate::flashViewCallFunctionWithArguments(platform::ESFlashView&,
+    const std::string& name, const std::vector<platform::Value>& arguments)
 {
     DelegateCommands commands(*this);
     return bridge::callFunction(commands, name, arguments);
 }
 
-platform::Value GlyphGrove_Tuneup_SoundsAppDelegate::flashViewInvokeFSCommandWithArguments(platform::ESFlashView& view, const std::string& command, const std::vector<platform::Value>& arguments)
+platform::Value GlyphGrove_Tuneup_SoundsAppDelegate::flashViewInvokeFSCommandWithArguments(platform::ESFlashView& view,
+    const std::string& command, const std::vector<platform::Value>& arguments)
 {
     DelegateCommands commands(*this);
     return bridge::invokeFSCommand(commands, view, command, arguments);
 }
 
-void GlyphGrove_Tuneup_SoundsAppDelegate::appendMessageToLog(const platform::Value& message) { platform::systemLog(message.description()); }
+void GlyphGrove_Tuneup_SoundsAppDelegate::appendMessageToLog(const platform::Value& message)
+{
+    platform::systemLog(message.description());
+}
 
 void GlyphGrove_Tuneup_SoundsAppDelegate::doIt(const platform::Value&) { }

@@ -12,7 +12,10 @@
 
 namespace {
 
-std::optional<std::string> containerPathInMainBundle() { return platform::mainBundle().pathForResourceOfType("glyphgrove", "bin"); }
+std::optional<std::string> containerPathInMainBundle()
+{
+    return platform::mainBundle().pathForResourceOfType("glyphgrove", "bin");
+}
 
 content::MovieStreamService streamService(GlyphGrove_Tuneup_SoundsAppDelegate& delegate)
 {
@@ -31,12 +34,15 @@ void GlyphGrove_Tuneup_SoundsAppDelegate::initMainApp()
     const std::optional<std::string> path = containerPathInMainBundle();
     content::ContainerShape shape;
     const content::IndexLoad load = content::loadContainerIndex(path, key1, headerData, headerSz, &shape);
-    const std::string expectedAt = path ? *path : platform::mainBundle().bundlePath() + "/Contents/Resources/glyphgrove.bin";
-    if (std::optional<std::string> problem = content::diagnoseContainer(load, shape, path, expectedAt, headerData, headerSz))
+    const std::string expectedAt
+        = path ? *path : platform::mainBundle().bundlePath() + "/Contents/Resources/glyphgrove.bin";
+    if (std::optional<std::string> problem
+        = content::diagnoseContainer(load, shape, path, expectedAt, headerData, headerSz))
         platform::systemLog(*problem);
 }
 
-std::int32_t GlyphGrove_Tuneup_SoundsAppDelegate::netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView&, const platform::URLRequest& request, std::int32_t)
+std::int32_t GlyphGrove_Tuneup_SoundsAppDelegate::netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView&,
+    const platform::URLRequest& request, std::int32_t)
 {
     return streamService(*this).shouldLoadRequest(request);
 }

@@ -2,13 +2,13 @@
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 
 #include "ContentKeyMaterial.h"
-#include "platform/WindowNotifications.h"
 #include "platform/Bundle.h"
 #include "platform/Data.h"
 #include "platform/PathString.h"
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/SystemServices.h"
+#include "platform/WindowNotifications.h"
 
 #include <cstddef>
 #include <optional>
@@ -149,7 +149,8 @@ void GlyphGrove_Tuneup_SoundsAppDelegate::startMainApp()
     flashView->loadMovieAtURLWithBaseURL(*movie, *movieURL, *baseURL);
 }
 
-platform::BOOL GlyphGrove_Tuneup_SoundsAppDelegate::applicationShouldTerminateAfterLastWindowClosed(platform::Application&)
+platform::BOOL GlyphGrove_Tuneup_SoundsAppDelegate::applicationShouldTerminateAfterLastWindowClosed(
+    platform::Application&)
 {
     return platform::YES;
 }

@@ -88,7 +88,8 @@ void GlyphGrove_Tuneup_SoundsAppDelegate::windowDidResize(const platform::Notifi
     fitFlashView(window, flashView.get());
 }
 
-platform::Size GlyphGrove_Tuneup_SoundsAppDelegate::windowWillUseFullScreenContentSize(platform::Window&, platform::Size proposedSize)
+platform::Size GlyphGrove_Tuneup_SoundsAppDelegate::windowWillUseFullScreenContentSize(platform::Window&,
+    platform::Size proposedSize)
 {
     return proposedSize;
 }

@@ -5,7 +5,8 @@
 
 namespace bridge {
 
-platform::Value invokeFSCommand(MovieCommandTarget& target, platform::ESFlashView& view, const std::string& command, const std::vector<platform::Value>& arguments)
+platform::Value invokeFSCommand(MovieCommandTarget& target, platform::ESFlashView& view, const std::string& command,
+    const std::vector<platform::Value>& arguments)
 {
     // The log takes the word as text, never as a format.
     platform::systemLog(command);

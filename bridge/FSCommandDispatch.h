@@ -18,6 +18,7 @@ inline constexpr std::string_view kLipSyncVariable = platform::kFlashLipSyncVari
 
 // Carries out COMMAND from VIEW. Returns no object: no command has a result.
 // "LIPSYNC" without a file name does nothing beyond the log line.
-platform::Value invokeFSCommand(MovieCommandTarget& target, platform::ESFlashView& view, const std::string& command, const std::vector<platform::Value>& arguments);
+platform::Value invokeFSCommand(MovieCommandTarget& target, platform::ESFlashView& view, const std::string& command,
+    const std::vector<platform::Value>& arguments);
 
 } // namespace bridge

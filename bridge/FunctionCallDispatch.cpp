@@ -35,7 +35,8 @@ constexpr std::array<FunctionCommand, 9> kFunctionCommands {{
 
 } // namespace
 
-platform::Value callFunction(MovieCommandTarget& target, const std::string& name, const std::vector<platform::Value>& arguments)
+platform::Value callFunction(MovieCommandTarget& target, const std::string& name,
+    const std::vector<platform::Value>& arguments)
 {
     for (const FunctionCommand& command : kFunctionCommands) {
         if (name == command.name) {

@@ -16,6 +16,7 @@ inline constexpr std::string_view kFunctionCallAnswer = "return to AS";
 
 // Carries out the function NAME and returns the call's answer. A name
 // outside the table, or "goWeb" without an argument, does nothing.
-platform::Value callFunction(MovieCommandTarget& target, const std::string& name, const std::vector<platform::Value>& arguments);
+platform::Value callFunction(MovieCommandTarget& target, const std::string& name,
+    const std::vector<platform::Value>& arguments);
 
 } // namespace bridge

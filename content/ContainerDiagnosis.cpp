@@ -18,7 +18,8 @@ std::string loadFault(IndexLoad load, const ContainerShape& shape)
     case IndexLoad::Unreadable:
         return "cannot be opened for reading";
     case IndexLoad::TooShort:
-        return "is " + size + ", shorter than its " + std::to_string(kTrailerLength) + "-byte trailer and the smallest index";
+        return "is " + size + ", shorter than its " + std::to_string(kTrailerLength)
+            + "-byte trailer and the smallest index";
     case IndexLoad::BadIndexLength:
         return "announces an index of " + announced + " bytes, outside " + std::to_string(kMinIndexLength) + " to "
             + std::to_string(kMaxIndexLength);
@@ -30,11 +31,13 @@ std::string loadFault(IndexLoad load, const ContainerShape& shape)
     return describe(load);
 }
 
-std::optional<std::string> indexFault(const ContainerShape& shape, const std::uint8_t* headerData, std::int32_t headerSz)
+std::optional<std::string> indexFault(const ContainerShape& shape, const std::uint8_t* headerData,
+    std::int32_t headerSz)
 {
     const std::uint64_t movieArea = shape.fileSize - kTrailerLength - std::uint64_t(headerSz);
     const IndexJudgement judgement = judgeIndex(headerData, std::size_t(headerSz), movieArea);
-    const std::string counts = std::to_string(judgement.outside) + " of " + std::to_string(judgement.entries) + " entries outside the file";
+    const std::string counts
+        = std::to_string(judgement.outside) + " of " + std::to_string(judgement.entries) + " entries outside the file";
     switch (judgement.verdict) {
     case IndexVerdict::Plausible:
         return std::nullopt;
@@ -49,8 +52,9 @@ std::optional<std::string> indexFault(const ContainerShape& shape, const std::ui
 
 } // namespace
 
-std::optional<std::string> diagnoseContainer(IndexLoad load, const ContainerShape& shape, const std::optional<std::string>& path,
-    const std::string& expectedAt, const std::uint8_t (&headerData)[kIndexBufferLength], std::int32_t headerSz)
+std::optional<std::string> diagnoseContainer(IndexLoad load, const ContainerShape& shape,
+    const std::optional<std::string>& path, const std::string& expectedAt,
+    const std::uint8_t (&headerData)[kIndexBufferLength], std::int32_t headerSz)
 {
     const std::string where = "content container " + (path ? *path : expectedAt);
     if (load != IndexLoad::Loaded)

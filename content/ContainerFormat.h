@@ -17,7 +17,8 @@ constexpr std::size_t kIndexEntryLength = 12;
 
 inline std::int32_t readBigEndian32(const std::uint8_t* bytes)
 {
-    return std::int32_t((std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) | (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]));
+    return std::int32_t((std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16)
+        | (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]));
 }
 
 inline void writeBigEndian32(std::uint32_t value, std::uint8_t* bytes)

@@ -46,7 +46,8 @@ IndexLoad loadContainerIndex(const std::optional<std::string>& path, const std::
         return IndexLoad::TooShort;
 
     std::uint8_t lengthField[4];
-    if (!file->seekToFileOffset(size - kTrailerLength) || file->readInto(lengthField, sizeof lengthField) != sizeof lengthField)
+    if (!file->seekToFileOffset(size - kTrailerLength)
+        || file->readInto(lengthField, sizeof lengthField) != sizeof lengthField)
         return IndexLoad::ShortRead;
     const std::int32_t length = readBigEndian32(lengthField);
     learnt.announcedIndexLength = length;

@@ -12,10 +12,10 @@ namespace content {
 
 enum class IndexLoad {
     Loaded,
-    NoContainer,     // no such resource
-    Unreadable,      // it cannot be opened for reading
-    TooShort,        // shorter than the trailer and the smallest index
-    BadIndexLength,  // L outside 4 to 4048
+    NoContainer, // no such resource
+    Unreadable, // it cannot be opened for reading
+    TooShort, // shorter than the trailer and the smallest index
+    BadIndexLength, // L outside 4 to 4048
     IndexOutsideFile, // the file is too short for the index its trailer announces
     ShortRead,
 };

@@ -10,9 +10,9 @@ namespace content {
 
 enum class IndexVerdict {
     Plausible,
-    NoEntries,          // shorter than one whole entry
+    NoEntries, // shorter than one whole entry
     EntriesOutsideFile, // some, not all, entries point outside the movie area
-    DoesNotDecrypt,     // no entry points inside the movie area
+    DoesNotDecrypt, // no entry points inside the movie area
 };
 
 struct IndexJudgement {

@@ -16,7 +16,7 @@ constexpr std::size_t kChunkLength = 524288;
 enum class BodyStreamResult {
     Streamed,
     RangeOutsideFile, // nothing sent: the range cannot lie inside the file
-    ShortRead,        // the file gave less than its size promised
+    ShortRead, // the file gave less than its size promised
 };
 
 // Streams the body at START..END of FILE: response (expected length END -

@@ -29,7 +29,8 @@ const char* describe(StreamAnswer answer)
     return "unknown";
 }
 
-MovieStreamService::MovieStreamService(ContentFields fields, ContainerLocator locateContainer, platform::URLLoader* loader)
+MovieStreamService::MovieStreamService(ContentFields fields, ContainerLocator locateContainer,
+    platform::URLLoader* loader)
     : m_fields(fields)
     , m_locateContainer(std::move(locateContainer))
     , m_loader(loader)
@@ -66,7 +67,8 @@ std::optional<std::string> MovieStreamService::whyNotAnswered(StreamAnswer answe
             return std::nullopt;
         return std::string("not answered: no container index was loaded at launch");
     case StreamAnswer::ContainerUnavailable:
-        return std::string("not answered: ") + describe(answer) + " (" + m_locateContainer().value_or("no such resource") + ")";
+        return std::string("not answered: ") + describe(answer) + " ("
+            + m_locateContainer().value_or("no such resource") + ")";
     case StreamAnswer::RangeOutsideFile:
         return std::string("not answered: ") + describe(answer) + " (" + std::to_string(m_fields.startOffset) + " to "
             + std::to_string(m_fields.endOffset) + ")";
@@ -83,7 +85,8 @@ std::optional<std::string> MovieStreamService::whyNotAnswered(StreamAnswer answe
 bool MovieStreamService::lookUpMovie(const platform::URL& url)
 {
     const std::string key = entryKeyForURL(url);
-    const std::uint32_t crc = m_fields.MyCRC32.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
+    const std::uint32_t crc
+        = m_fields.MyCRC32.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
     return lookUpIndexEntry(m_fields.headerData, m_fields.headerSz, crc, m_fields.startOffset, m_fields.endOffset);
 }
 
@@ -92,10 +95,12 @@ StreamAnswer MovieStreamService::answerFromContainer(platform::PluginStream& str
     if (!lookUpMovie(url))
         return StreamAnswer::NotInIndex;
     const std::optional<std::string> path = m_locateContainer();
-    std::unique_ptr<platform::FileHandle> file = path ? platform::FileHandle::fileHandleForReadingAtPath(*path) : nullptr;
+    std::unique_ptr<platform::FileHandle> file
+        = path ? platform::FileHandle::fileHandleForReadingAtPath(*path) : nullptr;
     if (!file)
         return StreamAnswer::ContainerUnavailable;
-    const BodyStreamResult result = streamMovieBody(*file, m_fields.startOffset, m_fields.endOffset, m_fields.key1, m_fields.iv1, url, stream);
+    const BodyStreamResult result
+        = streamMovieBody(*file, m_fields.startOffset, m_fields.endOffset, m_fields.key1, m_fields.iv1, url, stream);
     file->closeFile();
     switch (result) {
     case BodyStreamResult::Streamed:

@@ -15,12 +15,12 @@ namespace content {
 
 enum class StreamAnswer {
     FromContainer,
-    NotInIndex,           // no entry for the key: the stream hears nothing
+    NotInIndex, // no entry for the key: the stream hears nothing
     ContainerUnavailable, // the container cannot be found or opened now
-    RangeOutsideFile,     // the entry's range does not lie inside the file
-    ShortRead,            // the file ended early after the stream had started
+    RangeOutsideFile, // the entry's range does not lie inside the file
+    ShortRead, // the file ended early after the stream had started
     PassedThrough,
-    NothingFetched,       // pass-through fetched nothing: the stream hears nothing
+    NothingFetched, // pass-through fetched nothing: the stream hears nothing
 };
 
 const char* describe(StreamAnswer answer);

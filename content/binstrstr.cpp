@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-const std::uint8_t* binstrstr(const std::uint8_t* haystack, std::int32_t haystackLength, const std::uint8_t* needle, std::int32_t needleLength)
+const std::uint8_t* binstrstr(const std::uint8_t* haystack, std::int32_t haystackLength, const std::uint8_t* needle,
+    std::int32_t needleLength)
 {
     if (!haystack || !needle || haystackLength <= 0 || needleLength <= 0 || haystackLength < needleLength)
         return nullptr;

@@ -24,8 +24,10 @@
 
 namespace {
 
-constexpr std::uint8_t kKey[16] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98, 0xa9, 0xba, 0xcb, 0xdc, 0xed, 0xfe, 0x0f};
-constexpr std::uint8_t kIV[16] = {0xf0, 0xe1, 0xd2, 0xc3, 0xb4, 0xa5, 0x96, 0x87, 0x78, 0x69, 0x5a, 0x4b, 0x3c, 0x2d, 0x1e, 0x0f};
+constexpr std::uint8_t kKey[16]
+    = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87, 0x98, 0xa9, 0xba, 0xcb, 0xdc, 0xed, 0xfe, 0x0f};
+constexpr std::uint8_t kIV[16]
+    = {0xf0, 0xe1, 0xd2, 0xc3, 0xb4, 0xa5, 0x96, 0x87, 0x78, 0x69, 0x5a, 0x4b, 0x3c, 0x2d, 0x1e, 0x0f};
 
 class NullLog final : public platform::SystemLog {
 public:
@@ -120,18 +122,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(store.key1, kKey, 16);
     std::memcpy(store.iv1, kIV, 16);
     content::ContainerShape shape;
-    const content::IndexLoad load = content::loadContainerIndex(file.path, store.key1, store.headerData, store.headerSz, &shape);
+    const content::IndexLoad load
+        = content::loadContainerIndex(file.path, store.key1, store.headerData, store.headerSz, &shape);
     if (store.headerSz < 0 || store.headerSz > content::kMaxIndexLength)
         std::abort();
     // The launch's diagnosis reads the same index; a container that was not
     // loaded always gets its line.
-    const std::optional<std::string> problem = content::diagnoseContainer(load, shape, file.path, file.path, store.headerData, store.headerSz);
+    const std::optional<std::string> problem
+        = content::diagnoseContainer(load, shape, file.path, file.path, store.headerData, store.headerSz);
     if (load != content::IndexLoad::Loaded && !problem)
         std::abort();
 
     // Every whole entry's CRC, looked up and streamed through the service's
     // own path (key building skipped: the CRCs come from the index).
-    content::MovieStreamService service(store.fields(), [&] { return std::optional<std::string>(file.path); }, nullptr);
+    content::MovieStreamService service(
+        store.fields(), [&] { return std::optional<std::string>(file.path); }, nullptr);
     const auto url = platform::URL::URLWithString("gg://fuzz/data/wrapper/swf/x.swf");
     for (std::int32_t at = 0; at + 4 <= store.headerSz && at < 12 * 3; at += 12) {
         const std::uint32_t crc = std::uint32_t(content::readBigEndian32(store.headerData + at));
@@ -139,11 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // its bytes are there, so the lookup finds them
         auto container = platform::FileHandle::fileHandleForReadingAtPath(file.path);
         CheckingStream stream(*url);
-        const content::BodyStreamResult result
-            = content::streamMovieBody(*container, store.startOffset, store.endOffset, store.key1, store.iv1, *url, stream);
+        const content::BodyStreamResult result = content::streamMovieBody(*container, store.startOffset,
+            store.endOffset, store.key1, store.iv1, *url, stream);
         stream.checkEnd(result == content::BodyStreamResult::Streamed ? content::StreamAnswer::FromContainer
-                : result == content::BodyStreamResult::ShortRead                     ? content::StreamAnswer::ShortRead
-                                                                                     : content::StreamAnswer::RangeOutsideFile);
+                : result == content::BodyStreamResult::ShortRead      ? content::StreamAnswer::ShortRead
+                                                                      : content::StreamAnswer::RangeOutsideFile);
     }
     // And one request through the whole service.
     CheckingStream stream(*url);

@@ -25,8 +25,8 @@ public:
         root = pattern;
         folder = root / "Contents" / "Resources" / "LipSync";
         fs::create_directories(folder / "sub");
-        for (const fs::path& file : {folder / "a.LIP", folder / "sub" / "b.LIP", folder.parent_path() / "outside.LIP"})
-        {
+        for (const fs::path& file :
+            {folder / "a.LIP", folder / "sub" / "b.LIP", folder.parent_path() / "outside.LIP"}) {
             std::FILE* made = std::fopen(file.c_str(), "w");
             if (!made)
                 std::abort();

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kFunctionNames {
-    "doExit", "doMinimize", "doMaximize", "goWeb", "doStartRec", "doStopRec", "doPlayRec", "doStopPlayRec", "resetRec"};
+constexpr std::array<std::string_view, 9> kFunctionNames {"doExit", "doMinimize", "doMaximize", "goWeb", "doStartRec",
+    "doStopRec", "doPlayRec", "doStopPlayRec", "resetRec"};
 
 class CountingTarget final : public bridge::MovieCommandTarget {
 public:
@@ -98,7 +98,8 @@ std::string commandName(FuzzedDataProvider& input, bool fsCommand)
     // Mostly near the real names, so the table and its neighbours are reached.
     std::string name;
     if (input.ConsumeBool())
-        name = fsCommand ? (input.ConsumeBool() ? "LIPSYNC" : "doExit") : std::string(kFunctionNames[input.ConsumeIntegralInRange<std::size_t>(0, 8)]);
+        name = fsCommand ? (input.ConsumeBool() ? "LIPSYNC" : "doExit")
+                         : std::string(kFunctionNames[input.ConsumeIntegralInRange<std::size_t>(0, 8)]);
     if (input.ConsumeBool())
         name += input.ConsumeRandomLengthString(16);
     return name;

@@ -38,21 +38,24 @@ OSErr CloseComponent(ComponentInstance aComponentInstance)
     return audioSystem().closeComponent(aComponentInstance);
 }
 
-OSStatus AudioUnitSetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement, const void* inData, UInt32 inDataSize)
+OSStatus AudioUnitSetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope,
+    AudioUnitElement inElement, const void* inData, UInt32 inDataSize)
 {
     if (!inUnit || !inData)
         return kAudio_ParamError;
     return audioSystem().audioUnitSetProperty(inUnit, inID, inScope, inElement, inData, inDataSize);
 }
 
-OSStatus AudioUnitGetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement, void* outData, UInt32* ioDataSize)
+OSStatus AudioUnitGetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope,
+    AudioUnitElement inElement, void* outData, UInt32* ioDataSize)
 {
     if (!inUnit || !outData || !ioDataSize)
         return kAudio_ParamError;
     return audioSystem().audioUnitGetProperty(inUnit, inID, inScope, inElement, outData, ioDataSize);
 }
 
-OSStatus AudioHardwareGetProperty(AudioHardwarePropertyID inPropertyID, UInt32* ioPropertyDataSize, void* outPropertyData)
+OSStatus AudioHardwareGetProperty(AudioHardwarePropertyID inPropertyID, UInt32* ioPropertyDataSize,
+    void* outPropertyData)
 {
     if (!ioPropertyDataSize || !outPropertyData)
         return kAudio_ParamError;
@@ -87,35 +90,42 @@ OSStatus AudioOutputUnitStop(AudioUnit ci)
     return audioSystem().audioOutputUnitStop(ci);
 }
 
-OSStatus AudioUnitRender(AudioUnit inUnit, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp, UInt32 inOutputBusNumber, UInt32 inNumberFrames, AudioBufferList* ioData)
+OSStatus AudioUnitRender(AudioUnit inUnit, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp,
+    UInt32 inOutputBusNumber, UInt32 inNumberFrames, AudioBufferList* ioData)
 {
     if (!inUnit || !ioData)
         return kAudio_ParamError;
     return audioSystem().audioUnitRender(inUnit, ioActionFlags, inTimeStamp, inOutputBusNumber, inNumberFrames, ioData);
 }
 
-OSStatus ExtAudioFileCreateNew(const FSRef* inParentDir, const CFStringRef& inFileName, AudioFileTypeID inFileType, const AudioStreamBasicDescription* inStreamDesc, const AudioChannelLayout* inChannelLayout, ExtAudioFileRef* outExtAudioFile)
+OSStatus ExtAudioFileCreateNew(const FSRef* inParentDir, const CFStringRef& inFileName, AudioFileTypeID inFileType,
+    const AudioStreamBasicDescription* inStreamDesc, const AudioChannelLayout* inChannelLayout,
+    ExtAudioFileRef* outExtAudioFile)
 {
     if (!inParentDir || !inStreamDesc || !outExtAudioFile)
         return kAudio_ParamError;
-    return audioSystem().extAudioFileCreateNew(inParentDir, inFileName, inFileType, inStreamDesc, inChannelLayout, outExtAudioFile);
+    return audioSystem().extAudioFileCreateNew(inParentDir, inFileName, inFileType, inStreamDesc, inChannelLayout,
+        outExtAudioFile);
 }
 
-OSStatus ExtAudioFileSetProperty(ExtAudioFileRef inExtAudioFile, ExtAudioFilePropertyID inPropertyID, UInt32 inPropertyDataSize, const void* inPropertyData)
+OSStatus ExtAudioFileSetProperty(ExtAudioFileRef inExtAudioFile, ExtAudioFilePropertyID inPropertyID,
+    UInt32 inPropertyDataSize, const void* inPropertyData)
 {
     if (!inExtAudioFile || !inPropertyData)
         return kAudio_ParamError;
     return audioSystem().extAudioFileSetProperty(inExtAudioFile, inPropertyID, inPropertyDataSize, inPropertyData);
 }
 
-OSStatus ExtAudioFileGetProperty(ExtAudioFileRef inExtAudioFile, ExtAudioFilePropertyID inPropertyID, UInt32* ioPropertyDataSize, void* outPropertyData)
+OSStatus ExtAudioFileGetProperty(ExtAudioFileRef inExtAudioFile, ExtAudioFilePropertyID inPropertyID,
+    UInt32* ioPropertyDataSize, void* outPropertyData)
 {
     if (!inExtAudioFile || !ioPropertyDataSize || !outPropertyData)
         return kAudio_ParamError;
     return audioSystem().extAudioFileGetProperty(inExtAudioFile, inPropertyID, ioPropertyDataSize, outPropertyData);
 }
 
-OSStatus AudioConverterSetProperty(AudioConverterRef inAudioConverter, AudioConverterPropertyID inPropertyID, UInt32 inPropertyDataSize, const void* inPropertyData)
+OSStatus AudioConverterSetProperty(AudioConverterRef inAudioConverter, AudioConverterPropertyID inPropertyID,
+    UInt32 inPropertyDataSize, const void* inPropertyData)
 {
     if (!inAudioConverter || !inPropertyData)
         return kAudio_ParamError;

@@ -218,7 +218,8 @@ struct ComponentDescription {
 };
 
 // The unit's input callback; IODATA is none for an input callback.
-using AURenderCallback = OSStatus (*)(void* inRefCon, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp, UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList* ioData);
+using AURenderCallback = OSStatus (*)(void* inRefCon, AudioUnitRenderActionFlags* ioActionFlags,
+    const AudioTimeStamp* inTimeStamp, UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList* ioData);
 
 struct AURenderCallbackStruct {
     AURenderCallback inputProc = nullptr;
@@ -238,9 +239,13 @@ public:
     // Stops a running unit first; the handle is invalid afterwards.
     virtual OSErr closeComponent(ComponentInstance instance) = 0;
 
-    virtual OSStatus audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, const void* data, UInt32 dataSize) = 0;
+    virtual OSStatus audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+        AudioUnitElement element, const void* data, UInt32 dataSize)
+        = 0;
     // DATASIZE holds the room at DATA and receives the size written.
-    virtual OSStatus audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, void* data, UInt32* dataSize) = 0;
+    virtual OSStatus audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+        AudioUnitElement element, void* data, UInt32* dataSize)
+        = 0;
     virtual OSStatus audioHardwareGetProperty(AudioHardwarePropertyID property, UInt32* dataSize, void* data) = 0;
     virtual OSStatus audioUnitInitialize(AudioUnit unit) = 0;
     virtual OSStatus audioUnitUninitialize(AudioUnit unit) = 0;
@@ -248,15 +253,26 @@ public:
     virtual OSStatus audioOutputUnitStop(AudioUnit unit) = 0;
     // Capture thread, inside the input callback; DATA receives FRAMES frames
     // per buffer in the client format.
-    virtual OSStatus audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timeStamp, UInt32 busNumber, UInt32 frames, AudioBufferList* data) = 0;
+    virtual OSStatus audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags,
+        const AudioTimeStamp* timeStamp, UInt32 busNumber, UInt32 frames, AudioBufferList* data)
+        = 0;
 
     // LAYOUT may be none (and is, from the recorder).
-    virtual OSStatus extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName, AudioFileTypeID fileType, const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout, ExtAudioFileRef* file) = 0;
-    virtual OSStatus extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize, const void* data) = 0;
-    virtual OSStatus extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize, void* data) = 0;
+    virtual OSStatus extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName,
+        AudioFileTypeID fileType, const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout,
+        ExtAudioFileRef* file)
+        = 0;
+    virtual OSStatus extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize,
+        const void* data)
+        = 0;
+    virtual OSStatus extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize,
+        void* data)
+        = 0;
     // kAudioConverterChannelMap: one SInt32 per output channel naming the
     // client channel it takes.
-    virtual OSStatus audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize, const void* data) = 0;
+    virtual OSStatus audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property,
+        UInt32 dataSize, const void* data)
+        = 0;
     // FRAMES 0 and DATA none: prepare the writer (main thread). Otherwise the
     // capture thread: copy and queue, never block, never allocate.
     virtual OSStatus extAudioFileWriteAsync(ExtAudioFileRef file, UInt32 frames, const AudioBufferList* data) = 0;
@@ -276,18 +292,27 @@ AudioSystem& audioSystem();
 Component FindNextComponent(Component aComponent, const ComponentDescription* looking);
 OSErr OpenAComponent(Component aComponent, ComponentInstance* ci);
 OSErr CloseComponent(ComponentInstance aComponentInstance);
-OSStatus AudioUnitSetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement, const void* inData, UInt32 inDataSize);
-OSStatus AudioUnitGetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope, AudioUnitElement inElement, void* outData, UInt32* ioDataSize);
-OSStatus AudioHardwareGetProperty(AudioHardwarePropertyID inPropertyID, UInt32* ioPropertyDataSize, void* outPropertyData);
+OSStatus AudioUnitSetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope,
+    AudioUnitElement inElement, const void* inData, UInt32 inDataSize);
+OSStatus AudioUnitGetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope,
+    AudioUnitElement inElement, void* outData, UInt32* ioDataSize);
+OSStatus AudioHardwareGetProperty(AudioHardwarePropertyID inPropertyID, UInt32* ioPropertyDataSize,
+    void* outPropertyData);
 OSStatus AudioUnitInitialize(AudioUnit inUnit);
 OSStatus AudioUnitUninitialize(AudioUnit inUnit);
 OSStatus AudioOutputUnitStart(AudioUnit ci);
 OSStatus AudioOutputUnitStop(AudioUnit ci);
-OSStatus AudioUnitRender(AudioUnit inUnit, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp, UInt32 inOutputBusNumber, UInt32 inNumberFrames, AudioBufferList* ioData);
-OSStatus ExtAudioFileCreateNew(const FSRef* inParentDir, const CFStringRef& inFileName, AudioFileTypeID inFileType, const AudioStreamBasicDescription* inStreamDesc, const AudioChannelLayout* inChannelLayout, ExtAudioFileRef* outExtAudioFile);
-OSStatus ExtAudioFileSetProperty(ExtAudioFileRef inExtAudioFile, ExtAudioFilePropertyID inPropertyID, UInt32 inPropertyDataSize, const void* inPropertyData);
-OSStatus ExtAudioFileGetProperty(ExtAudioFileRef inExtAudioFile, ExtAudioFilePropertyID inPropertyID, UInt32* ioPropertyDataSize, void* outPropertyData);
-OSStatus AudioConverterSetProperty(AudioConverterRef inAudioConverter, AudioConverterPropertyID inPropertyID, UInt32 inPropertyDataSize, const void* inPropertyData);
+OSStatus AudioUnitRender(AudioUnit inUnit, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp,
+    UInt32 inOutputBusNumber, UInt32 inNumberFrames, AudioBufferList* ioData);
+OSStatus ExtAudioFileCreateNew(const FSRef* inParentDir, const CFStringRef& inFileName, AudioFileTypeID inFileType,
+    const AudioStreamBasicDescription* inStreamDesc, const AudioChannelLayout* inChannelLayout,
+    ExtAudioFileRef* outExtAudioFile);
+OSStatus ExtAudioFileSetProperty(ExtAudioFileRef inExtAudioFile, ExtAudioFilePropertyID inPropertyID,
+    UInt32 inPropertyDataSize, const void* inPropertyData);
+OSStatus ExtAudioFileGetProperty(ExtAudioFileRef inExtAudioFile, ExtAudioFilePropertyID inPropertyID,
+    UInt32* ioPropertyDataSize, void* outPropertyData);
+OSStatus AudioConverterSetProperty(AudioConverterRef inAudioConverter, AudioConverterPropertyID inPropertyID,
+    UInt32 inPropertyDataSize, const void* inPropertyData);
 OSStatus ExtAudioFileWriteAsync(ExtAudioFileRef inExtAudioFile, UInt32 inNumberFrames, const AudioBufferList* ioData);
 OSStatus ExtAudioFileDispose(ExtAudioFileRef inExtAudioFile);
 

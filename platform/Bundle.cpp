@@ -25,7 +25,8 @@ std::optional<std::string> existingFile(const std::filesystem::path& path)
 
 } // namespace
 
-std::optional<std::string> DirectoryBundle::pathForResourceOfType(const std::string& name, const std::string& type) const
+std::optional<std::string> DirectoryBundle::pathForResourceOfType(const std::string& name,
+    const std::string& type) const
 {
     std::string file = name + "." + type;
     if (!isPlainComponent(name) || !isPlainComponent(file))
@@ -33,8 +34,8 @@ std::optional<std::string> DirectoryBundle::pathForResourceOfType(const std::str
     return existingFile(std::filesystem::path(m_bundlePath) / "Contents" / "Resources" / file);
 }
 
-std::optional<std::string> DirectoryBundle::pathForResourceOfTypeInDirectory(
-    const std::string& name, const std::string& type, const std::string& directory) const
+std::optional<std::string> DirectoryBundle::pathForResourceOfTypeInDirectory(const std::string& name,
+    const std::string& type, const std::string& directory) const
 {
     std::string file = name + "." + type;
     if (!isPlainComponent(name) || !isPlainComponent(file) || !isPlainComponent(directory))

@@ -12,12 +12,12 @@ public:
     virtual std::string bundlePath() const = 0;
     // The path of resource NAME.TYPE in Contents/Resources, or none when there
     // is no such regular file.
-    virtual std::optional<std::string> pathForResourceOfType(const std::string& name, const std::string& type) const = 0;
+    virtual std::optional<std::string> pathForResourceOfType(const std::string& name,
+        const std::string& type) const = 0;
     // The same inside the folder DIRECTORY of Contents/Resources. A name that
     // would lead out of that folder finds nothing.
-    virtual std::optional<std::string> pathForResourceOfTypeInDirectory(
-        const std::string& name, const std::string& type, const std::string& directory) const
-        = 0;
+    virtual std::optional<std::string> pathForResourceOfTypeInDirectory(const std::string& name,
+        const std::string& type, const std::string& directory) const = 0;
 };
 
 // A bundle that is a folder on disk.
@@ -26,8 +26,8 @@ public:
     explicit DirectoryBundle(std::string bundlePath) : m_bundlePath(std::move(bundlePath)) { }
     std::string bundlePath() const override { return m_bundlePath; }
     std::optional<std::string> pathForResourceOfType(const std::string& name, const std::string& type) const override;
-    std::optional<std::string> pathForResourceOfTypeInDirectory(
-        const std::string& name, const std::string& type, const std::string& directory) const override;
+    std::optional<std::string> pathForResourceOfTypeInDirectory(const std::string& name, const std::string& type,
+        const std::string& directory) const override;
 
 private:
     std::string m_bundlePath;

@@ -17,7 +17,8 @@ public:
     // None as well when PATH, its symbolic links followed, does not lie
     // inside FOLDER, or is not a regular file: a file whose name a movie
     // chooses leads nowhere else and never blocks the opening.
-    static std::unique_ptr<FileHandle> fileHandleForReadingInsideFolder(const std::string& path, const std::string& folder);
+    static std::unique_ptr<FileHandle> fileHandleForReadingInsideFolder(const std::string& path,
+        const std::string& folder);
 
     virtual ~FileHandle() = default;
     // Moves to the end and returns the position reached, the file's size.

@@ -28,11 +28,17 @@ class ESFlashViewDelegate {
 public:
     virtual ~ESFlashViewDelegate() = default;
     // A function call of the movie; the result is the call's result in the movie.
-    virtual Value flashViewCallFunctionWithArguments(ESFlashView& view, const std::string& name, const std::vector<Value>& arguments) = 0;
-    virtual Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command, const std::vector<Value>& arguments) = 0;
+    virtual Value flashViewCallFunctionWithArguments(ESFlashView& view, const std::string& name,
+        const std::vector<Value>& arguments)
+        = 0;
+    virtual Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command,
+        const std::vector<Value>& arguments)
+        = 0;
     // The navigation policy for a request: 1 opens it in the user's browser,
     // 2 leaves it alone.
-    virtual std::int32_t netscapeViewShouldLoadRequestOnTarget(ESFlashView& view, const URLRequest& request, std::int32_t target) = 0;
+    virtual std::int32_t netscapeViewShouldLoadRequestOnTarget(ESFlashView& view, const URLRequest& request,
+        std::int32_t target)
+        = 0;
     // A request of the player for the bytes behind a URL, answered through
     // the stream before the call returns, or not at all.
     virtual void netscapeViewLoadStream(ESFlashView& view, PluginStream& stream) = 0;

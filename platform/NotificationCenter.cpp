@@ -4,15 +4,18 @@
 
 namespace platform {
 
-void LocalNotificationCenter::addObserverSelectorNameObject(const void* observer, NotificationHandler selector, const std::string& name, const void* object)
+void LocalNotificationCenter::addObserverSelectorNameObject(const void* observer, NotificationHandler selector,
+    const std::string& name, const void* object)
 {
     m_entries.push_back({observer, std::move(selector), name, object});
 }
 
-void LocalNotificationCenter::removeObserverNameObject(const void* observer, const std::string& name, const void* object)
+void LocalNotificationCenter::removeObserverNameObject(const void* observer, const std::string& name,
+    const void* object)
 {
     std::erase_if(m_entries, [&](const Entry& entry) {
-        return entry.observer == observer && (name.empty() || entry.name == name) && (object == nullptr || entry.object == object);
+        return entry.observer == observer && (name.empty() || entry.name == name)
+            && (object == nullptr || entry.object == object);
     });
 }
 

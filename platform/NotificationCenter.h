@@ -20,7 +20,9 @@ public:
 
     virtual ~NotificationCenter() = default;
     // OBJECT none: notifications of that name from any object.
-    virtual void addObserverSelectorNameObject(const void* observer, NotificationHandler selector, const std::string& name, const void* object) = 0;
+    virtual void addObserverSelectorNameObject(const void* observer, NotificationHandler selector,
+        const std::string& name, const void* object)
+        = 0;
     virtual void removeObserverNameObject(const void* observer, const std::string& name, const void* object) = 0;
     virtual void postNotificationNameObject(const std::string& name, const void* object) = 0;
 };
@@ -28,7 +30,8 @@ public:
 // A notification centre of this process, with no system behind it.
 class LocalNotificationCenter : public NotificationCenter {
 public:
-    void addObserverSelectorNameObject(const void* observer, NotificationHandler selector, const std::string& name, const void* object) override;
+    void addObserverSelectorNameObject(const void* observer, NotificationHandler selector, const std::string& name,
+        const void* object) override;
     void removeObserverNameObject(const void* observer, const std::string& name, const void* object) override;
     void postNotificationNameObject(const std::string& name, const void* object) override;
 

@@ -22,11 +22,7 @@ Services& services()
     return installed;
 }
 
-ScopedServices::ScopedServices(const Services& installed)
-    : m_previous(services())
-{
-    services() = installed;
-}
+ScopedServices::ScopedServices(const Services& installed) : m_previous(services()) { services() = installed; }
 
 ScopedServices::~ScopedServices() { services() = m_previous; }
 
@@ -48,23 +44,38 @@ void prepareForTermination()
         services().audio->applicationWillTerminate();
 }
 
-NotificationCenter& NotificationCenter::defaultCenter() { return required(services().notificationCenter, "notification centre"); }
+NotificationCenter& NotificationCenter::defaultCenter()
+{
+    return required(services().notificationCenter, "notification centre");
+}
 
 Screen& Screen::mainScreen() { return required(services().mainScreen, "main screen"); }
 
 Workspace& Workspace::sharedWorkspace() { return required(services().workspace, "workspace"); }
 
-ESFIAPreferences& ESFIAPreferences::sharedPreferences() { return required(services().flashPlayer, "Flash player").sharedPreferences(); }
+ESFIAPreferences& ESFIAPreferences::sharedPreferences()
+{
+    return required(services().flashPlayer, "Flash player").sharedPreferences();
+}
 
-std::unique_ptr<ESFlashView> ESFlashView::initWithFrame(Rect frame) { return required(services().flashPlayer, "Flash player").createFlashView(frame); }
+std::unique_ptr<ESFlashView> ESFlashView::initWithFrame(Rect frame)
+{
+    return required(services().flashPlayer, "Flash player").createFlashView(frame);
+}
 
 std::shared_ptr<Sound> Sound::initWithContentsOfFileByReference(const std::string& path, BOOL byReference)
 {
     return required(services().sound, "sound").soundWithContentsOfFile(path, byReference);
 }
 
-OSErr Gestalt(OSType selector, std::int32_t* response) { return required(services().system, "system").gestalt(selector, response); }
+OSErr Gestalt(OSType selector, std::int32_t* response)
+{
+    return required(services().system, "system").gestalt(selector, response);
+}
 
-OSStatus SetSystemUIMode(SystemUIMode mode, SystemUIOptions options) { return required(services().system, "system").setSystemUIMode(mode, options); }
+OSStatus SetSystemUIMode(SystemUIMode mode, SystemUIOptions options)
+{
+    return required(services().system, "system").setSystemUIMode(mode, options);
+}
 
 } // namespace platform

@@ -46,7 +46,8 @@ DCAudioFileRecorder::~DCAudioFileRecorder()
     DestroyAudioBufferList(bufferList);
 }
 
-OSStatus DCAudioFileRecorder::Configure(FSRef parentDir, CFStringRef fileName, const AudioStreamBasicDescription* fileDataFormat)
+OSStatus DCAudioFileRecorder::Configure(FSRef parentDir, CFStringRef fileName,
+    const AudioStreamBasicDescription* fileDataFormat)
 {
     OSStatus status = ConfigureAU();
     if (status != 0)
@@ -73,10 +74,12 @@ OSStatus DCAudioFileRecorder::ConfigureAU()
     }
 
     UInt32 enableIO = 1;
-    OSStatus status = AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Input, kHalInputElement, &enableIO, sizeof enableIO);
+    OSStatus status = AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Input,
+        kHalInputElement, &enableIO, sizeof enableIO);
     if (status == 0) {
         enableIO = 0;
-        AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Output, kHalOutputElement, &enableIO, sizeof enableIO);
+        AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Output, kHalOutputElement,
+            &enableIO, sizeof enableIO);
     }
 
     UInt32 size = sizeof inputDevice;
@@ -86,7 +89,8 @@ OSStatus DCAudioFileRecorder::ConfigureAU()
         return status;
     }
 
-    status = AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_CurrentDevice, kAudioUnitScope_Global, 0, &inputDevice, sizeof inputDevice);
+    status = AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_CurrentDevice, kAudioUnitScope_Global, 0,
+        &inputDevice, sizeof inputDevice);
     if (status != 0) {
         std::fprintf(stderr, "failed to set AU input device\n");
         return status;
@@ -95,24 +99,28 @@ OSStatus DCAudioFileRecorder::ConfigureAU()
     AURenderCallbackStruct callback;
     callback.inputProc = AudioInputProc;
     callback.inputProcRefCon = this;
-    AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_SetInputCallback, kAudioUnitScope_Global, 0, &callback, sizeof callback);
+    AudioUnitSetProperty(audioUnit, kAudioOutputUnitProperty_SetInputCallback, kAudioUnitScope_Global, 0, &callback,
+        sizeof callback);
 
     size = sizeof deviceFormat;
-    status = AudioUnitGetProperty(audioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, kHalInputElement, &deviceFormat, &size);
+    status = AudioUnitGetProperty(audioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, kHalInputElement,
+        &deviceFormat, &size);
     if (status != 0) {
         std::fprintf(stderr, "failed to get input device ASBD\n");
         return status;
     }
 
     clientFormat = clientFormatFor(deviceFormat);
-    status = AudioUnitSetProperty(audioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, kHalInputElement, &clientFormat, sizeof clientFormat);
+    status = AudioUnitSetProperty(audioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, kHalInputElement,
+        &clientFormat, sizeof clientFormat);
     if (status != 0) {
         std::fprintf(stderr, "failed to set input device ASBD\n");
         return status;
     }
 
     size = sizeof bufferFrameSize;
-    status = AudioUnitGetProperty(audioUnit, kAudioDevicePropertyBufferFrameSize, kAudioUnitScope_Global, 0, &bufferFrameSize, &size);
+    status = AudioUnitGetProperty(audioUnit, kAudioDevicePropertyBufferFrameSize, kAudioUnitScope_Global, 0,
+        &bufferFrameSize, &size);
     if (status != 0) {
         std::fprintf(stderr, "failed to get audio sample size\n");
         return status;
@@ -136,17 +144,21 @@ OSStatus DCAudioFileRecorder::ConfigureAU()
     return 0;
 }
 
-OSStatus DCAudioFileRecorder::ConfigureOutputFile(FSRef parentDir, CFStringRef fileName, const AudioStreamBasicDescription* fileDataFormat)
+OSStatus DCAudioFileRecorder::ConfigureOutputFile(FSRef parentDir, CFStringRef fileName,
+    const AudioStreamBasicDescription* fileDataFormat)
 {
-    OSStatus status = ExtAudioFileCreateNew(&parentDir, fileName, kAudioFileM4AType, fileDataFormat, nullptr, &outputFile);
+    OSStatus status
+        = ExtAudioFileCreateNew(&parentDir, fileName, kAudioFileM4AType, fileDataFormat, nullptr, &outputFile);
     if (status != 0) {
         // Only a file that was created is ever disposed of.
         outputFile = nullptr;
-        std::fprintf(stderr, "ExtAudioFileCreateNew FAILED! %d '%-4.4s'\n", int(status), recording::fourCharText(status).text);
+        std::fprintf(stderr, "ExtAudioFileCreateNew FAILED! %d '%-4.4s'\n", int(status),
+            recording::fourCharText(status).text);
         return status;
     }
 
-    status = ExtAudioFileSetProperty(outputFile, kExtAudioFileProperty_ClientDataFormat, sizeof clientFormat, &clientFormat);
+    status = ExtAudioFileSetProperty(outputFile, kExtAudioFileProperty_ClientDataFormat, sizeof clientFormat,
+        &clientFormat);
     if (status != 0) {
         std::fprintf(stderr, "ExtAudioFileSetProperty FAILED! '%-4.4s'\n", recording::fourCharText(status).text);
         return status;
@@ -174,7 +186,8 @@ OSStatus DCAudioFileRecorder::ConfigureOutputFile(FSRef parentDir, CFStringRef f
     return 0;
 }
 
-OSStatus DCAudioFileRecorder::AudioInputProc(void* inRefCon, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp, UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList* /*ioData*/)
+OSStatus DCAudioFileRecorder::AudioInputProc(void* inRefCon, AudioUnitRenderActionFlags* ioActionFlags,
+    const AudioTimeStamp* inTimeStamp, UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList* /*ioData*/)
 {
     auto* recorder = static_cast<DCAudioFileRecorder*>(inRefCon);
     const UInt32 capacity = recorder->bufferFrameSize;
@@ -190,13 +203,15 @@ OSStatus DCAudioFileRecorder::AudioInputProc(void* inRefCon, AudioUnitRenderActi
     UInt32 done = 0;
     do {
         const UInt32 frames = std::min(inNumberFrames - done, capacity);
-        OSStatus status = AudioUnitRender(recorder->audioUnit, ioActionFlags, timeStamp, inBusNumber, frames, recorder->bufferList);
+        OSStatus status
+            = AudioUnitRender(recorder->audioUnit, ioActionFlags, timeStamp, inBusNumber, frames, recorder->bufferList);
         if (status != 0)
             std::fprintf(stderr, "AudioUnitRender() failed with error %i\n", int(status));
 
         status = ExtAudioFileWriteAsync(recorder->outputFile, frames, recorder->bufferList);
         if (status != 0) {
-            std::fprintf(stderr, "ExtAudioFileWrite FAILED! %d '%-4.4s'\n", int(status), recording::fourCharText(status).text);
+            std::fprintf(stderr, "ExtAudioFileWrite FAILED! %d '%-4.4s'\n", int(status),
+                recording::fourCharText(status).text);
             if (result == 0)
                 result = status;
         }

@@ -17,15 +17,19 @@ public:
     DCAudioFileRecorder(const DCAudioFileRecorder&) = delete;
     DCAudioFileRecorder& operator=(const DCAudioFileRecorder&) = delete;
 
-    platform::OSStatus Configure(platform::FSRef parentDir, platform::CFStringRef fileName, const platform::AudioStreamBasicDescription* fileDataFormat);
+    platform::OSStatus Configure(platform::FSRef parentDir, platform::CFStringRef fileName,
+        const platform::AudioStreamBasicDescription* fileDataFormat);
     platform::OSStatus ConfigureAU();
-    platform::OSStatus ConfigureOutputFile(platform::FSRef parentDir, platform::CFStringRef fileName, const platform::AudioStreamBasicDescription* fileDataFormat);
+    platform::OSStatus ConfigureOutputFile(platform::FSRef parentDir, platform::CFStringRef fileName,
+        const platform::AudioStreamBasicDescription* fileDataFormat);
     platform::OSStatus Start();
     platform::OSStatus Stop();
 
     // The unit's input callback; INREFCON is the recorder. Runs on the
     // capture thread: allocates nothing, takes no lock.
-    static platform::OSStatus AudioInputProc(void* inRefCon, platform::AudioUnitRenderActionFlags* ioActionFlags, const platform::AudioTimeStamp* inTimeStamp, platform::UInt32 inBusNumber, platform::UInt32 inNumberFrames, platform::AudioBufferList* ioData);
+    static platform::OSStatus AudioInputProc(void* inRefCon, platform::AudioUnitRenderActionFlags* ioActionFlags,
+        const platform::AudioTimeStamp* inTimeStamp, platform::UInt32 inBusNumber, platform::UInt32 inNumberFrames,
+        platform::AudioBufferList* ioData);
 
     // NUMBUFFERS buffers of one channel and BUFFERSIZE bytes each, or none.
     platform::AudioBufferList* AllocateAudioBufferList(platform::UInt32 numBuffers, platform::UInt32 bufferSize);

@@ -6,58 +6,81 @@ namespace swfgen {
 
 namespace {
 
-template <class... Fs>
+template<class... Fs>
 struct Overloaded : Fs... {
     using Fs::operator()...;
 };
 
-}  // namespace
+} // namespace
 
-void PushValue::write(ByteWriter& w) const {
-    std::visit(Overloaded{
-                   [&](const std::string& s) { w.u8(0); w.string(s); },
-                   [&](std::int32_t i) { w.u8(7); w.u32(static_cast<std::uint32_t>(i)); },
-                   [&](double d) { w.u8(6); w.f64(d); },
-                   [&](Boolean b) { w.u8(5); w.u8(b.value ? 1 : 0); },
+void PushValue::write(ByteWriter& w) const
+{
+    std::visit(Overloaded {
+                   [&](const std::string& s) {
+                       w.u8(0);
+                       w.string(s);
+                   },
+                   [&](std::int32_t i) {
+                       w.u8(7);
+                       w.u32(static_cast<std::uint32_t>(i));
+                   },
+                   [&](double d) {
+                       w.u8(6);
+                       w.f64(d);
+                   },
+                   [&](Boolean b) {
+                       w.u8(5);
+                       w.u8(b.value ? 1 : 0);
+                   },
                    [&](Undefined) { w.u8(3); },
                    [&](Null) { w.u8(2); },
-                   [&](Register r) { w.u8(4); w.u8(r.number); },
+                   [&](Register r) {
+                       w.u8(4);
+                       w.u8(r.number);
+                   },
                },
-               v_);
+        v_);
 }
 
-Actions::Label Actions::newLabel() {
+Actions::Label Actions::newLabel()
+{
     labels_.push_back(-1);
     return labels_.size() - 1;
 }
 
-Actions& Actions::bind(Label label) {
+Actions& Actions::bind(Label label)
+{
     labels_.at(label) = static_cast<std::int64_t>(code_.size());
     return *this;
 }
 
-void Actions::record(std::uint8_t code, const Bytes& data) {
+void Actions::record(std::uint8_t code, const Bytes& data)
+{
     code_.push_back(code);
-    if (code >= 0x80) {  // actions from 0x80 on carry a length and data
+    if (code >= 0x80) { // actions from 0x80 on carry a length and data
         code_.push_back(static_cast<std::uint8_t>(data.size() & 0xFF));
         code_.push_back(static_cast<std::uint8_t>(data.size() >> 8));
         code_.insert(code_.end(), data.begin(), data.end());
     }
 }
 
-Actions& Actions::op(Op code) {
+Actions& Actions::op(Op code)
+{
     record(static_cast<std::uint8_t>(code), {});
     return *this;
 }
 
-Actions& Actions::push(std::initializer_list<PushValue> values) {
+Actions& Actions::push(std::initializer_list<PushValue> values)
+{
     ByteWriter w;
-    for (const PushValue& v : values) v.write(w);
+    for (const PushValue& v : values)
+        v.write(w);
     record(0x96, w.bytes());
     return *this;
 }
 
-Actions& Actions::branch(std::uint8_t code, Label target) {
+Actions& Actions::branch(std::uint8_t code, Label target)
+{
     record(code, {0, 0});
     fixups_.push_back({code_.size() - 2, target});
     return *this;
@@ -67,7 +90,8 @@ Actions& Actions::jump(Label target) { return branch(0x99, target); }
 
 Actions& Actions::ifTrue(Label target) { return branch(0x9D, target); }
 
-Actions& Actions::getUrl(const std::string& url, const std::string& target) {
+Actions& Actions::getUrl(const std::string& url, const std::string& target)
+{
     ByteWriter w;
     w.string(url);
     w.string(target);
@@ -75,36 +99,41 @@ Actions& Actions::getUrl(const std::string& url, const std::string& target) {
     return *this;
 }
 
-Actions& Actions::getUrl2() {
+Actions& Actions::getUrl2()
+{
     record(0x9A, {0});
     return *this;
 }
 
-Actions& Actions::defineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body) {
+Actions& Actions::defineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body)
+{
     const Bytes bodyBytes = body.bytes();
     ByteWriter w;
     w.string(name);
     w.u16(static_cast<std::uint32_t>(params.size()));
-    for (const std::string& p : params) w.string(p);
+    for (const std::string& p : params)
+        w.string(p);
     w.u16(static_cast<std::uint32_t>(bodyBytes.size()));
     record(0x9B, w.bytes());
     code_.insert(code_.end(), bodyBytes.begin(), bodyBytes.end());
     return *this;
 }
 
-Actions& Actions::append(const Actions& other) {
+Actions& Actions::append(const Actions& other)
+{
     const Bytes otherBytes = other.bytes();
     code_.insert(code_.end(), otherBytes.begin(), otherBytes.end());
     return *this;
 }
 
-Actions& Actions::defineFunction2(const std::string& name, const std::vector<std::string>& params, const Actions& body) {
+Actions& Actions::defineFunction2(const std::string& name, const std::vector<std::string>& params, const Actions& body)
+{
     const Bytes bodyBytes = body.bytes();
     ByteWriter w;
     w.string(name);
     w.u16(static_cast<std::uint32_t>(params.size()));
-    w.u8(1);  // register count; parameters live in the activation, not in registers
-    w.u16(0);  // this, arguments, super made as usual; nothing preloaded
+    w.u8(1); // register count; parameters live in the activation, not in registers
+    w.u16(0); // this, arguments, super made as usual; nothing preloaded
     for (const std::string& p : params) {
         w.u8(0);
         w.string(p);
@@ -116,13 +145,14 @@ Actions& Actions::defineFunction2(const std::string& name, const std::vector<std
 }
 
 Actions& Actions::defineFunction2InRegisters(const std::string& name, const std::vector<std::string>& params,
-                                             const Actions& body) {
+    const Actions& body)
+{
     const Bytes bodyBytes = body.bytes();
     ByteWriter w;
     w.string(name);
     w.u16(static_cast<std::uint32_t>(params.size()));
-    w.u8(static_cast<std::uint32_t>(params.size() + 1));  // register 0 stays free
-    w.u16(0x2A);  // suppress this, arguments and super
+    w.u8(static_cast<std::uint32_t>(params.size() + 1)); // register 0 stays free
+    w.u16(0x2A); // suppress this, arguments and super
     for (std::size_t i = 0; i < params.size(); ++i) {
         w.u8(static_cast<std::uint32_t>(i + 1));
         w.string(params[i]);
@@ -133,13 +163,16 @@ Actions& Actions::defineFunction2InRegisters(const std::string& name, const std:
     return *this;
 }
 
-Bytes Actions::bytes() const {
+Bytes Actions::bytes() const
+{
     Bytes out = code_;
     for (const Fixup& f : fixups_) {
         const std::int64_t target = labels_.at(f.target);
-        if (target < 0) throw std::logic_error("branch to an unbound label");
+        if (target < 0)
+            throw std::logic_error("branch to an unbound label");
         const std::int64_t offset = target - static_cast<std::int64_t>(f.field + 2);
-        if (offset < INT16_MIN || offset > INT16_MAX) throw std::logic_error("branch too far");
+        if (offset < INT16_MIN || offset > INT16_MAX)
+            throw std::logic_error("branch too far");
         const auto u = static_cast<std::uint16_t>(offset);
         out[f.field] = static_cast<std::uint8_t>(u & 0xFF);
         out[f.field + 1] = static_cast<std::uint8_t>(u >> 8);
@@ -147,4 +180,4 @@ Bytes Actions::bytes() const {
     return out;
 }
 
-}  // namespace swfgen
+} // namespace swfgen

@@ -40,8 +40,8 @@ enum class Op : std::uint8_t {
     Greater = 0x67,
 };
 
-struct Undefined {};
-struct Null {};
+struct Undefined { };
+struct Null { };
 struct Register {
     std::uint8_t number = 0;
 };
@@ -52,14 +52,14 @@ struct Boolean {
 // One value of ActionPush.
 class PushValue {
 public:
-    PushValue(const char* s) : v_(std::string(s)) {}
-    PushValue(std::string s) : v_(std::move(s)) {}
-    PushValue(int i) : v_(static_cast<std::int32_t>(i)) {}
-    PushValue(double d) : v_(d) {}
-    PushValue(Boolean b) : v_(b) {}
-    PushValue(Undefined u) : v_(u) {}
-    PushValue(Null n) : v_(n) {}
-    PushValue(Register r) : v_(r) {}
+    PushValue(const char* s) : v_(std::string(s)) { }
+    PushValue(std::string s) : v_(std::move(s)) { }
+    PushValue(int i) : v_(static_cast<std::int32_t>(i)) { }
+    PushValue(double d) : v_(d) { }
+    PushValue(Boolean b) : v_(b) { }
+    PushValue(Undefined u) : v_(u) { }
+    PushValue(Null n) : v_(n) { }
+    PushValue(Register r) : v_(r) { }
 
     void write(ByteWriter& w) const;
 
@@ -78,7 +78,7 @@ public:
     Actions& op(Op code);
     Actions& push(std::initializer_list<PushValue> values);
     Actions& jump(Label target);
-    Actions& ifTrue(Label target);  // pops the condition
+    Actions& ifTrue(Label target); // pops the condition
     Actions& getUrl(const std::string& url, const std::string& target);
     // getURL with the URL and target taken from the stack (target on top), plain GET into a window.
     Actions& getUrl2();
@@ -90,7 +90,7 @@ public:
     // The same with the parameters in registers 1..n, so that no variable name
     // the caller hands over can collide with them; no this, arguments or super.
     Actions& defineFunction2InRegisters(const std::string& name, const std::vector<std::string>& params,
-                                        const Actions& body);
+        const Actions& body);
 
     // Another sequence's actions after these; its branches stay inside it.
     Actions& append(const Actions& other);
@@ -103,12 +103,12 @@ private:
     Actions& branch(std::uint8_t code, Label target);
 
     Bytes code_;
-    std::vector<std::int64_t> labels_;  // -1 while unbound
+    std::vector<std::int64_t> labels_; // -1 while unbound
     struct Fixup {
-        std::size_t field;  // position of the 16-bit offset
+        std::size_t field; // position of the 16-bit offset
         Label target;
     };
     std::vector<Fixup> fixups_;
 };
 
-}  // namespace swfgen
+} // namespace swfgen

@@ -16,8 +16,8 @@ public:
     void u32(std::uint32_t v);
     void s16(std::int32_t v);
     void f32(float v);
-    void f64(double v);  // AVM1 order: the high 32-bit word first, each word little-endian
-    void string(std::string_view s);  // zero-terminated
+    void f64(double v); // AVM1 order: the high 32-bit word first, each word little-endian
+    void string(std::string_view s); // zero-terminated
     void raw(const Bytes& b);
     void raw(std::string_view s);
 
@@ -41,4 +41,4 @@ int signedBits(std::initializer_list<std::int32_t> values);
 // The fewest bits that hold the value as an unsigned field.
 int unsignedBits(std::uint32_t value);
 
-}  // namespace swfgen
+} // namespace swfgen

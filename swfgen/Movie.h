@@ -39,4 +39,4 @@ private:
 // A movie clip: its own timeline of control tags (placements, scripts, frames).
 Tag defineSpriteTag(std::uint16_t id, const std::vector<Tag>& controlTags);
 
-}  // namespace swfgen
+} // namespace swfgen

@@ -10,7 +10,7 @@ namespace swfgen {
 constexpr std::int32_t kTwipsPerPixel = 20;
 constexpr std::int32_t px(double pixels) { return static_cast<std::int32_t>(pixels * kTwipsPerPixel); }
 
-struct Rect {  // in twips
+struct Rect { // in twips
     std::int32_t xMin = 0;
     std::int32_t xMax = 0;
     std::int32_t yMin = 0;
@@ -28,13 +28,15 @@ struct Color {
 };
 
 // 0xRRGGBB, opaque.
-constexpr Color rgb(std::uint32_t hex) {
-    return Color{static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8), static_cast<std::uint8_t>(hex), 255};
+constexpr Color rgb(std::uint32_t hex)
+{
+    return Color {static_cast<std::uint8_t>(hex >> 16), static_cast<std::uint8_t>(hex >> 8),
+        static_cast<std::uint8_t>(hex), 255};
 }
 
 // Placement: a plain translation, which is all the course needs; scaling is left to the scripts.
 struct Translation {
-    std::int32_t x = 0;  // twips
+    std::int32_t x = 0; // twips
     std::int32_t y = 0;
 };
 
@@ -43,4 +45,4 @@ void writeRGB(ByteWriter& w, Color c);
 void writeRGBA(ByteWriter& w, Color c);
 void writeMatrix(ByteWriter& w, Translation t);
 
-}  // namespace swfgen
+} // namespace swfgen

@@ -7,45 +7,55 @@ namespace swfgen::script {
 namespace {
 
 // Arguments go on the stack last first, then their count.
-void pushArgs(Actions& a, const std::vector<Expr>& args) {
-    for (auto it = args.rbegin(); it != args.rend(); ++it) (*it)(a);
+void pushArgs(Actions& a, const std::vector<Expr>& args)
+{
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        (*it)(a);
     a.push({static_cast<int>(args.size())});
 }
 
-}  // namespace
+} // namespace
 
-Expr lit(PushValue v) {
+Expr lit(PushValue v)
+{
     return [v](Actions& a) { a.push({v}); };
 }
 
-Expr var(const std::string& name) {
+Expr var(const std::string& name)
+{
     return [name](Actions& a) { a.push({name}).op(Op::GetVariable); };
 }
 
-Expr path(const std::string& dotted) {
+Expr path(const std::string& dotted)
+{
     std::vector<std::string> parts;
     std::stringstream in(dotted);
-    for (std::string part; std::getline(in, part, '.');) parts.push_back(part);
+    for (std::string part; std::getline(in, part, '.');)
+        parts.push_back(part);
     Expr e = var(parts.at(0));
-    for (std::size_t i = 1; i < parts.size(); ++i) e = member(e, parts[i]);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        e = member(e, parts[i]);
     return e;
 }
 
-Expr member(Expr object, const std::string& name) {
+Expr member(Expr object, const std::string& name)
+{
     return [object, name](Actions& a) {
         object(a);
         a.push({name}).op(Op::GetMember);
     };
 }
 
-Expr call(const std::string& function, const std::vector<Expr>& args) {
+Expr call(const std::string& function, const std::vector<Expr>& args)
+{
     return [function, args](Actions& a) {
         pushArgs(a, args);
         a.push({function}).op(Op::CallFunction);
     };
 }
 
-Expr callMethod(Expr object, const std::string& method, const std::vector<Expr>& args) {
+Expr callMethod(Expr object, const std::string& method, const std::vector<Expr>& args)
+{
     return [object, method, args](Actions& a) {
         pushArgs(a, args);
         object(a);
@@ -53,7 +63,8 @@ Expr callMethod(Expr object, const std::string& method, const std::vector<Expr>&
     };
 }
 
-Expr binary(Expr left, Op op, Expr right) {
+Expr binary(Expr left, Op op, Expr right)
+{
     return [left, op, right](Actions& a) {
         left(a);
         right(a);
@@ -61,14 +72,16 @@ Expr binary(Expr left, Op op, Expr right) {
     };
 }
 
-Expr logicalNot(Expr value) {
+Expr logicalNot(Expr value)
+{
     return [value](Actions& a) {
         value(a);
         a.op(Op::Not);
     };
 }
 
-Expr concat(const std::vector<Expr>& parts) {
+Expr concat(const std::vector<Expr>& parts)
+{
     return [parts](Actions& a) {
         parts.at(0)(a);
         for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -78,18 +91,21 @@ Expr concat(const std::vector<Expr>& parts) {
     };
 }
 
-Expr getTimer() {
+Expr getTimer()
+{
     return [](Actions& a) { a.op(Op::GetTime); };
 }
 
-Expr toInteger(Expr value) {
+Expr toInteger(Expr value)
+{
     return [value](Actions& a) {
         value(a);
         a.op(Op::ToInteger);
     };
 }
 
-Expr function(const std::vector<std::string>& params, const Block& body) {
+Expr function(const std::vector<std::string>& params, const Block& body)
+{
     return [params, body](Actions& a) {
         Actions inner;
         body(inner);
@@ -97,30 +113,35 @@ Expr function(const std::vector<std::string>& params, const Block& body) {
     };
 }
 
-void setMember(Actions& a, Expr object, const std::string& name, Expr value) {
+void setMember(Actions& a, Expr object, const std::string& name, Expr value)
+{
     object(a);
     a.push({name});
     value(a);
     a.op(Op::SetMember);
 }
 
-void setLocal(Actions& a, const std::string& name, Expr value) {
+void setLocal(Actions& a, const std::string& name, Expr value)
+{
     a.push({name});
     value(a);
     a.op(Op::DefineLocal);
 }
 
-void evaluate(Actions& a, Expr e) {
+void evaluate(Actions& a, Expr e)
+{
     e(a);
     a.op(Op::Pop);
 }
 
-void trace(Actions& a, Expr e) {
+void trace(Actions& a, Expr e)
+{
     e(a);
     a.op(Op::Trace);
 }
 
-void ifElse(Actions& a, Expr condition, const Block& then, const Block& otherwise) {
+void ifElse(Actions& a, Expr condition, const Block& then, const Block& otherwise)
+{
     const auto elseLabel = a.newLabel();
     const auto endLabel = a.newLabel();
     condition(a);
@@ -128,14 +149,16 @@ void ifElse(Actions& a, Expr condition, const Block& then, const Block& otherwis
     then(a);
     a.jump(endLabel);
     a.bind(elseLabel);
-    if (otherwise) otherwise(a);
+    if (otherwise)
+        otherwise(a);
     a.bind(endLabel);
 }
 
-void fsCommand(Actions& a, Expr word, Expr args) {
+void fsCommand(Actions& a, Expr word, Expr args)
+{
     concat({lit("FSCommand:"), word})(a);
     args(a);
     a.getUrl2();
 }
 
-}  // namespace swfgen::script
+} // namespace swfgen::script

@@ -14,24 +14,24 @@ using Expr = std::function<void(Actions&)>;
 using Block = std::function<void(Actions&)>;
 
 Expr lit(PushValue v);
-Expr var(const std::string& name);  // a variable in scope: a local, a timeline variable, _root, _level0 ...
-Expr path(const std::string& dotted);  // "flash.external.ExternalInterface"
+Expr var(const std::string& name); // a variable in scope: a local, a timeline variable, _root, _level0 ...
+Expr path(const std::string& dotted); // "flash.external.ExternalInterface"
 Expr member(Expr object, const std::string& name);
 Expr call(const std::string& function, const std::vector<Expr>& args);
 Expr callMethod(Expr object, const std::string& method, const std::vector<Expr>& args);
 Expr binary(Expr left, Op op, Expr right);
 Expr logicalNot(Expr value);
-Expr concat(const std::vector<Expr>& parts);  // string "+" of all parts, left to right
+Expr concat(const std::vector<Expr>& parts); // string "+" of all parts, left to right
 Expr getTimer();
 Expr toInteger(Expr value);
 Expr function(const std::vector<std::string>& params, const Block& body);
 
 void setMember(Actions& a, Expr object, const std::string& name, Expr value);
-void setLocal(Actions& a, const std::string& name, Expr value);  // var name = value
-void evaluate(Actions& a, Expr e);  // an expression statement: its value is dropped
+void setLocal(Actions& a, const std::string& name, Expr value); // var name = value
+void evaluate(Actions& a, Expr e); // an expression statement: its value is dropped
 void trace(Actions& a, Expr e);
 void ifElse(Actions& a, Expr condition, const Block& then, const Block& otherwise = {});
 // getURL("FSCommand:" + word, args) with both parts computed at run time.
 void fsCommand(Actions& a, Expr word, Expr args);
 
-}  // namespace swfgen::script
+} // namespace swfgen::script

@@ -25,11 +25,11 @@ private:
     };
     struct Edge {
         bool curved = false;
-        Point control;  // curves only
+        Point control; // curves only
         Point anchor;
     };
     struct Path {
-        std::uint32_t fillIndex = 0;  // 1-based into fills_
+        std::uint32_t fillIndex = 0; // 1-based into fills_
         Point start;
         std::vector<Edge> edges;
     };
@@ -40,4 +40,4 @@ private:
     std::vector<Path> paths_;
 };
 
-}  // namespace swfgen
+} // namespace swfgen

@@ -49,11 +49,11 @@ struct Placement {
     std::uint16_t depth = 1;
     std::uint16_t characterId = 0;
     Translation at;
-    std::string name;  // instance name the scripts address; empty for none
+    std::string name; // instance name the scripts address; empty for none
 };
 Tag placeObject2Tag(const Placement& p);
 
 // A script that runs when its frame is reached; the assembled actions, without the end marker.
 Tag doActionTag(const Bytes& actions);
 
-}  // namespace swfgen
+} // namespace swfgen

@@ -2,20 +2,22 @@
 
 namespace swfgen {
 
-Tag deviceFontTag(std::uint16_t id, const std::string& name) {
-    constexpr std::uint8_t kWideCodes = 0x04;  // required from SWF 6 on
+Tag deviceFontTag(std::uint16_t id, const std::string& name)
+{
+    constexpr std::uint8_t kWideCodes = 0x04; // required from SWF 6 on
     ByteWriter w;
     w.u16(id);
     w.u8(kWideCodes);
-    w.u8(1);  // language: Latin
+    w.u8(1); // language: Latin
     w.u8(static_cast<std::uint32_t>(name.size()));
     w.raw(name);
-    w.u16(0);  // no glyphs
-    w.u16(0);  // code table offset
-    return Tag{TagCode::DefineFont2, w.bytes()};
+    w.u16(0); // no glyphs
+    w.u16(0); // code table offset
+    return Tag {TagCode::DefineFont2, w.bytes()};
 }
 
-Tag defineEditTextTag(std::uint16_t id, const TextField& field) {
+Tag defineEditTextTag(std::uint16_t id, const TextField& field)
+{
     // First flag byte.
     constexpr std::uint8_t kHasText = 0x80;
     constexpr std::uint8_t kWordWrap = 0x40;
@@ -31,20 +33,21 @@ Tag defineEditTextTag(std::uint16_t id, const TextField& field) {
     w.u16(id);
     writeRect(w, field.bounds);
     std::uint8_t first = kHasText | kReadOnly | kHasTextColor | kHasFont;
-    if (field.multiline) first |= kWordWrap | kMultiline;
+    if (field.multiline)
+        first |= kWordWrap | kMultiline;
     w.u8(first);
     w.u8(kHasLayout | kNoSelect);
     w.u16(field.fontId);
     w.u16(static_cast<std::uint32_t>(px(field.fontSizePx)));
     writeRGBA(w, field.color);
     w.u8(static_cast<std::uint32_t>(field.align));
-    w.u16(0);  // left margin
-    w.u16(0);  // right margin
-    w.u16(0);  // indent
-    w.s16(0);  // leading
-    w.string("");  // no bound variable
+    w.u16(0); // left margin
+    w.u16(0); // right margin
+    w.u16(0); // indent
+    w.s16(0); // leading
+    w.string(""); // no bound variable
     w.string(field.text);
-    return Tag{TagCode::DefineEditText, w.bytes()};
+    return Tag {TagCode::DefineEditText, w.bytes()};
 }
 
-}  // namespace swfgen
+} // namespace swfgen

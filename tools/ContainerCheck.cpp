@@ -26,9 +26,14 @@ std::string hex8(std::uint32_t value)
 // Compares what the service streams with a file's bytes.
 class ComparingStream final : public platform::PluginStream {
 public:
-    ComparingStream(const std::string& path, platform::URL url) : m_in(path, std::ios::binary), m_url(std::move(url)) { }
+    ComparingStream(const std::string& path, platform::URL url)
+        : m_in(path, std::ios::binary)
+        , m_url(std::move(url)) { }
     const platform::URL& requestURL() const override { return m_url; }
-    void startStreamWithResponse(const platform::URLResponse& response) override { m_announced = response.expectedContentLength; }
+    void startStreamWithResponse(const platform::URLResponse& response) override
+    {
+        m_announced = response.expectedContentLength;
+    }
     void receivedData(std::span<const std::uint8_t> data) override
     {
         m_received += std::int64_t(data.size());
@@ -57,7 +62,8 @@ private:
     bool m_finished = false;
 };
 
-void checkSources(const std::string& path, const ContainerContents& contents, const Key16& key, const Key16& iv, const std::vector<SourceFile>& sources, CheckReport& report)
+void checkSources(const std::string& path, const ContainerContents& contents, const Key16& key, const Key16& iv,
+    const std::vector<SourceFile>& sources, CheckReport& report)
 {
     content::ContentStore store;
     std::memcpy(store.key1, key.data(), key.size());
@@ -66,13 +72,17 @@ void checkSources(const std::string& path, const ContainerContents& contents, co
     std::set<std::uint32_t> claimed;
     for (const SourceFile& file : sources) {
         claimed.insert(file.crc);
-        if (!content::lookUpIndexEntry(store.headerData, store.headerSz, file.crc, store.startOffset, store.endOffset)) {
+        if (!content::lookUpIndexEntry(store.headerData, store.headerSz, file.crc, store.startOffset,
+                store.endOffset)) {
             report.problems.push_back(file.relativePath + ": no entry for key " + file.key);
             continue;
         }
         auto container = platform::FileHandle::fileHandleForReadingAtPath(path);
         ComparingStream stream(file.path, platform::URL::fileURLWithPath("/" + file.relativePath));
-        if (!container || content::streamMovieBody(*container, store.startOffset, store.endOffset, store.key1, store.iv1, stream.requestURL(), stream) != content::BodyStreamResult::Streamed
+        if (!container
+            || content::streamMovieBody(*container, store.startOffset, store.endOffset, store.key1, store.iv1,
+                   stream.requestURL(), stream)
+                != content::BodyStreamResult::Streamed
             || !stream.matches())
             report.problems.push_back(file.relativePath + ": does not decrypt back to the file");
         ++report.filesChecked;
@@ -91,7 +101,8 @@ std::optional<std::string> undecryptedIndex(const std::uint8_t* plainIndex, std:
     const content::IndexJudgement judgement = content::judgeIndex(plainIndex, std::size_t(length), movieArea);
     if (judgement.verdict != content::IndexVerdict::DoesNotDecrypt)
         return std::nullopt;
-    return std::string(content::describe(judgement.verdict)) + " (no entry of " + std::to_string(judgement.entries) + " points inside the file)";
+    return std::string(content::describe(judgement.verdict)) + " (no entry of " + std::to_string(judgement.entries)
+        + " points inside the file)";
 }
 
 ContainerContents readContainer(const std::string& path, const Key16& key)
@@ -118,14 +129,17 @@ ContainerContents readContainer(const std::string& path, const Key16& key)
     }
     contents.indexLength = store.headerSz;
     contents.plainIndex.assign(store.headerData, store.headerData + store.headerSz);
-    for (std::size_t at = 0; at + content::kIndexEntryLength <= std::size_t(store.headerSz); at += content::kIndexEntryLength) {
+    for (std::size_t at = 0; at + content::kIndexEntryLength <= std::size_t(store.headerSz);
+         at += content::kIndexEntryLength) {
         const std::uint8_t* entry = store.headerData + at;
-        contents.entries.push_back({std::uint32_t(content::readBigEndian32(entry)), content::readBigEndian32(entry + 4), content::readBigEndian32(entry + 8)});
+        contents.entries.push_back({std::uint32_t(content::readBigEndian32(entry)), content::readBigEndian32(entry + 4),
+            content::readBigEndian32(entry + 8)});
     }
     return contents;
 }
 
-CheckReport checkContainer(const std::string& path, const Key16& key, const Key16& iv, const std::vector<SourceFile>* sources)
+CheckReport checkContainer(const std::string& path, const Key16& key, const Key16& iv,
+    const std::vector<SourceFile>* sources)
 {
     CheckReport report;
     report.contents = readContainer(path, key);
@@ -137,11 +151,12 @@ CheckReport checkContainer(const std::string& path, const Key16& key, const Key1
     const std::uint64_t area = contents.movieAreaLength();
     for (const IndexEntry& entry : contents.entries) {
         if (entry.start < 0 || entry.end < entry.start || std::uint64_t(entry.end) > area)
-            report.problems.push_back("entry " + hex8(entry.crc) + ": range " + std::to_string(entry.start) + " to " + std::to_string(entry.end)
-                + " is not inside the movie area (0 to " + std::to_string(area) + ")");
+            report.problems.push_back("entry " + hex8(entry.crc) + ": range " + std::to_string(entry.start) + " to "
+                + std::to_string(entry.end) + " is not inside the movie area (0 to " + std::to_string(area) + ")");
     }
     for (std::size_t blocked : unreachableEntries(contents.plainIndex.data(), contents.plainIndex.size()))
-        report.problems.push_back("entry " + std::to_string(blocked) + " (" + hex8(contents.entries[blocked].crc) + "): unreachable, its CRC bytes occur earlier in the index");
+        report.problems.push_back("entry " + std::to_string(blocked) + " (" + hex8(contents.entries[blocked].crc)
+            + "): unreachable, its CRC bytes occur earlier in the index");
     if (sources)
         checkSources(path, contents, key, iv, *sources, report);
     return report;

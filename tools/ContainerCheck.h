@@ -28,7 +28,8 @@ struct ContainerContents {
 
 // The reason to think an index decrypted with the wrong key material: none of
 // its entries points inside the movie area.
-std::optional<std::string> undecryptedIndex(const std::uint8_t* plainIndex, std::int32_t length, std::uint64_t fileSize);
+std::optional<std::string> undecryptedIndex(const std::uint8_t* plainIndex, std::int32_t length,
+    std::uint64_t fileSize);
 
 // Loads the index with the application's own reader; an index that does not
 // decrypt is an error, not a list of nonsense offsets.
@@ -43,6 +44,7 @@ struct CheckReport {
 // Index length, ranges inside the movie area, reachability; with SOURCES,
 // that each file is found and streams back byte-exact, and that no entry is
 // left without a file.
-CheckReport checkContainer(const std::string& path, const Key16& key, const Key16& iv, const std::vector<SourceFile>* sources);
+CheckReport checkContainer(const std::string& path, const Key16& key, const Key16& iv,
+    const std::vector<SourceFile>* sources);
 
 } // namespace pack

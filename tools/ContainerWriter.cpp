@@ -49,7 +49,8 @@ std::string writeBody(std::ofstream& out, const SourceFile& file, const Key16& k
 
 } // namespace
 
-std::string writeContainer(const std::string& path, const std::vector<SourceFile>& files, const IndexLayout& layout, const Key16& key, const Key16& iv)
+std::string writeContainer(const std::string& path, const std::vector<SourceFile>& files, const IndexLayout& layout,
+    const Key16& key, const Key16& iv)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)

@@ -10,6 +10,7 @@ namespace pack {
 
 // Encrypts every body with KEY/IV and the index with KEY/KEY into PATH.
 // Returns empty text on success, else what went wrong and where.
-std::string writeContainer(const std::string& path, const std::vector<SourceFile>& files, const IndexLayout& layout, const Key16& key, const Key16& iv);
+std::string writeContainer(const std::string& path, const std::vector<SourceFile>& files, const IndexLayout& layout,
+    const Key16& key, const Key16& iv);
 
 } // namespace pack

@@ -28,7 +28,8 @@ std::string checkFiles(const std::vector<SourceFile>& files)
         auto [it, inserted] = byCrc.emplace(file.crc, &file);
         if (!inserted) {
             const bool sameKey = it->second->key == file.key;
-            return it->second->relativePath + " and " + file.relativePath + (sameKey ? " have the same entry key " + file.key : " have keys with the same CRC-32")
+            return it->second->relativePath + " and " + file.relativePath
+                + (sameKey ? " have the same entry key " + file.key : " have keys with the same CRC-32")
                 + ": only one could be reached";
         }
     }
@@ -36,7 +37,8 @@ std::string checkFiles(const std::vector<SourceFile>& files)
 }
 
 // Bodies follow one another after GAP, in ORDER; the index lists them in INDEX_ORDER.
-bool tryLayout(const std::vector<SourceFile>& files, std::uint64_t gap, const std::vector<std::size_t>& indexOrder, IndexLayout& layout, std::string& error)
+bool tryLayout(const std::vector<SourceFile>& files, std::uint64_t gap, const std::vector<std::size_t>& indexOrder,
+    IndexLayout& layout, std::string& error)
 {
     layout = {};
     layout.leadingGap = gap;
@@ -47,7 +49,8 @@ bool tryLayout(const std::vector<SourceFile>& files, std::uint64_t gap, const st
     for (std::size_t i : layout.bodyOrder) {
         const std::uint64_t end = position + files[i].size;
         if (end >= kOffsetLimit) {
-            error = files[i].relativePath + " would end at offset " + std::to_string(end) + ": offsets must stay below 2^31";
+            error = files[i].relativePath + " would end at offset " + std::to_string(end)
+                + ": offsets must stay below 2^31";
             return false;
         }
         byFile[i] = {i, files[i].crc, std::int32_t(position), std::int32_t(end)};

@@ -19,7 +19,7 @@ struct PlannedEntry {
 };
 
 struct IndexLayout {
-    std::uint64_t leadingGap = 0;      // unused bytes before the first body
+    std::uint64_t leadingGap = 0; // unused bytes before the first body
     std::vector<std::size_t> bodyOrder; // files in movie-area order
     std::vector<PlannedEntry> entries; // in index order
     platform::Bytes plainIndex;

@@ -27,28 +27,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: glyphgrove-pack [OPTION]... COMMAND ARGUMENT...\n"
-    "Build, list, check and read the encrypted content container of a course.\n"
-    "\n"
-    "Commands:\n"
-    "  build SOURCE_DIR OUTPUT        pack every file below SOURCE_DIR into the container OUTPUT\n"
-    "  list CONTAINER                 one line per index entry: CRC, start offset, end offset\n"
-    "  key URL                        the entry key a request for URL looks up, and its CRC-32\n"
-    "  cat CONTAINER URL              the bytes the application serves for URL, on standard output\n"
-    "  verify CONTAINER [SOURCE_DIR]  check index, ranges and reachability (and that the container\n"
-    "                                 holds exactly the files of SOURCE_DIR)\n"
-    "\n"
-    "Options:\n"
-    "  --key HEX        the AES-128 key, 32 hex digits, instead of the built-in one\n"
-    "  --iv HEX         the movies' IV, 32 hex digits, instead of the built-in one\n"
-    "  --key-file FILE  read the key and then the IV from FILE, 32 hex digits on a line each,\n"
-    "                   so that neither shows in the shell's history or the process list\n"
-    "  -h, --help       show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 success, 1 the asked entry is not in the container (cat),\n"
-    "2 bad usage or unreadable or invalid input, with one line on standard error.\n";
+constexpr const char* kUsage
+    = "Usage: glyphgrove-pack [OPTION]... COMMAND ARGUMENT...\n"
+      "Build, list, check and read the encrypted content container of a course.\n"
+      "\n"
+      "Commands:\n"
+      "  build SOURCE_DIR OUTPUT        pack every file below SOURCE_DIR into the container OUTPUT\n"
+      "  list CONTAINER                 one line per index entry: CRC, start offset, end offset\n"
+      "  key URL                        the entry key a request for URL looks up, and its CRC-32\n"
+      "  cat CONTAINER URL              the bytes the application serves for URL, on standard output\n"
+      "  verify CONTAINER [SOURCE_DIR]  check index, ranges and reachability (and that the container\n"
+      "                                 holds exactly the files of SOURCE_DIR)\n"
+      "\n"
+      "Options:\n"
+      "  --key HEX        the AES-128 key, 32 hex digits, instead of the built-in one\n"
+      "  --iv HEX         the movies' IV, 32 hex digits, instead of the built-in one\n"
+      "  --key-file FILE  read the key and then the IV from FILE, 32 hex digits on a line each,\n"
+      "                   so that neither shows in the shell's history or the process list\n"
+      "  -h, --help       show this help and exit\n"
+      "  --version        show the version and exit\n"
+      "\n"
+      "Exit status: 0 success, 1 the asked entry is not in the container (cat),\n"
+      "2 bad usage or unreadable or invalid input, with one line on standard error.\n";
 
 // Key files are a few lines; anything much longer is not one.
 constexpr std::uintmax_t kLargestKeyFile = 4096;
@@ -132,7 +132,8 @@ int buildCommand(const std::string& sourceDir, const std::string& output, const 
 
     const std::string temporary = temporaryPathNextTo(output);
     if (temporary.empty())
-        return fail(kBadInput, "build", output, std::string("cannot create a file next to it: ") + std::strerror(errno));
+        return fail(kBadInput, "build", output,
+            std::string("cannot create a file next to it: ") + std::strerror(errno));
     auto discard = [&](const std::string& where, const std::string& what) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -171,7 +172,9 @@ int keyCommand(const std::string& text)
         return fail(kBadInput, "key", text, "not a URL");
     const std::string key = content::entryKeyForURL(*url);
     CCRC32 crc;
-    std::cout << key << '\t' << hex8(crc.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()))) << '\n';
+    std::cout << key << '\t'
+              << hex8(crc.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size())))
+              << '\n';
     return kSuccess;
 }
 
@@ -192,7 +195,8 @@ int catCommand(const std::string& container, const std::string& text, const KeyM
     std::memcpy(store.key1, keys.key.data(), keys.key.size());
     std::memcpy(store.iv1, keys.iv.data(), keys.iv.size());
     content::ContainerShape shape;
-    const content::IndexLoad load = content::loadContainerIndex(container, store.key1, store.headerData, store.headerSz, &shape);
+    const content::IndexLoad load
+        = content::loadContainerIndex(container, store.key1, store.headerData, store.headerSz, &shape);
     if (load == content::IndexLoad::NoContainer || load == content::IndexLoad::Unreadable)
         return fail(kBadInput, "cat", container, content::describe(load));
     if (load == content::IndexLoad::Loaded) {
@@ -200,7 +204,8 @@ int catCommand(const std::string& container, const std::string& text, const KeyM
             return fail(kBadInput, "cat", container, *fault);
     }
 
-    content::MovieStreamService service(store.fields(), [&] { return std::optional<std::string>(container); }, nullptr);
+    content::MovieStreamService service(
+        store.fields(), [&] { return std::optional<std::string>(container); }, nullptr);
     StdoutStream stream(*url);
     const content::StreamAnswer answer = service.loadStream(stream);
     if (stream.failed())
@@ -242,8 +247,8 @@ int verifyCommand(const std::string& container, const std::string* sourceDir, co
         std::cerr << "glyphgrove-pack: verify: " << container << ": " << problem << "\n";
     std::cout << container << ": ";
     if (report.contents.error.empty()) {
-        std::cout << report.contents.entries.size() << " entries, index " << report.contents.indexLength << " bytes, movie area "
-                  << report.contents.movieAreaLength() << " bytes";
+        std::cout << report.contents.entries.size() << " entries, index " << report.contents.indexLength
+                  << " bytes, movie area " << report.contents.movieAreaLength() << " bytes";
         if (sourceDir)
             std::cout << ", " << report.filesChecked << " files compared";
         std::cout << ", ";

@@ -19,7 +19,8 @@ constexpr const char* kMoviePrefix = "DATA/WRAPPER/SWF/";
 // the service percent-escaped, so its key differs from the file's.
 bool isPlainURLChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c != '\0' && std::strchr("-._~!$&'()*+,;=:@/", c));
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+        || (c != '\0' && std::strchr("-._~!$&'()*+,;=:@/", c));
 }
 
 bool sameFile(const fs::path& a, const std::string& b)
@@ -96,7 +97,8 @@ SourceScan scanSourceTree(const std::string& folder, const std::string& skipPath
         scan.error = error.message();
         return scan;
     }
-    std::sort(scan.files.begin(), scan.files.end(), [](const SourceFile& a, const SourceFile& b) { return a.key < b.key; });
+    std::sort(scan.files.begin(), scan.files.end(),
+        [](const SourceFile& a, const SourceFile& b) { return a.key < b.key; });
     return scan;
 }
 

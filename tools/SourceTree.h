@@ -9,9 +9,9 @@
 namespace pack {
 
 struct SourceFile {
-    std::string path;         // on disk
+    std::string path; // on disk
     std::string relativePath; // below the source folder, '/' separators
-    std::string key;          // relativePath with a to z upper-cased
+    std::string key; // relativePath with a to z upper-cased
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
 };

@@ -144,7 +144,8 @@ void BM_InputProcedurePerBlock(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    state.counters["allocations_per_block"] = benchmark::Counter(double(g_allocations.load()) / double(state.iterations()));
+    state.counters["allocations_per_block"]
+        = benchmark::Counter(double(g_allocations.load()) / double(state.iterations()));
     state.counters["dropped_frames"] = double(writer.droppedFrames());
     state.counters["frames_per_block"] = frames;
     recorder.reset();
@@ -168,7 +169,8 @@ double threadCpuMicroseconds()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
-OSStatus timedInputProc(void* context, AudioUnitRenderActionFlags* flags, const AudioTimeStamp* time, UInt32 bus, UInt32 frames, AudioBufferList* data)
+OSStatus timedInputProc(void* context, AudioUnitRenderActionFlags* flags, const AudioTimeStamp* time, UInt32 bus,
+    UInt32 frames, AudioBufferList* data)
 {
     auto* stats = static_cast<CaptureThreadStats*>(context);
     t_counting = true;
@@ -202,7 +204,8 @@ void BM_InputProcedureOnCaptureThread(benchmark::State& state)
         CaptureThreadStats stats;
         stats.recorder = recorder.get();
         AURenderCallbackStruct timed {timedInputProc, &stats};
-        AudioUnitSetProperty(recorder->audioUnit, kAudioOutputUnitProperty_SetInputCallback, kAudioUnitScope_Global, 0, &timed, sizeof timed);
+        AudioUnitSetProperty(recorder->audioUnit, kAudioOutputUnitProperty_SetInputCallback, kAudioUnitScope_Global, 0,
+            &timed, sizeof timed);
         g_allocations = 0;
         recorder->Start();
         std::this_thread::sleep_for(std::chrono::seconds(3));

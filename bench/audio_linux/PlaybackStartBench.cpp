@@ -159,15 +159,16 @@ int main(int argc, char** argv)
     const bool server = pulse_test::serverReachable();
     if (!server)
         std::printf("no PulseAudio server through PULSE_SERVER: start times are skipped\n");
-    std::printf("%-8s %10s %12s %12s | %13s %13s %8s | %13s\n", "length", "open (ms)", "start (ms)",
-        "2 s play MiB", "streamed MiB", "whole MiB", "ratio", "whole-first s");
+    std::printf("%-8s %10s %12s %12s | %13s %13s %8s | %13s\n", "length", "open (ms)", "start (ms)", "2 s play MiB",
+        "streamed MiB", "whole MiB", "ratio", "whole-first s");
     for (int seconds : {10, 600, 3600}) {
         const std::string path = recordingOf(seconds);
         if (path.empty()) {
             std::printf("could not make the %d s recording\n", seconds);
             return 1;
         }
-        double openMs = 0, startMs = -1, playMiB = 0, streamedMiB = 0, streamedSeconds = 0, wholeMiB = 0, wholeSeconds = 0;
+        double openMs = 0, startMs = -1, playMiB = 0, streamedMiB = 0, streamedSeconds = 0, wholeMiB = 0,
+               wholeSeconds = 0;
         std::sscanf(measureInChild(argv[0], "open", path).c_str(), "%lf", &openMs);
         if (server)
             std::sscanf(measureInChild(argv[0], "start", path).c_str(), "%lf %lf", &startMs, &playMiB);

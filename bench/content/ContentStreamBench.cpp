@@ -106,7 +106,9 @@ struct Fixture {
         std::uint32_t start = 0;
         for (std::size_t i = 0; i < kSizes.size(); ++i) {
             starts[i] = start;
-            appendBigEndian(index, crc.FullCRC(reinterpret_cast<const unsigned char*>(kSizes[i].key), std::uint32_t(std::strlen(kSizes[i].key))));
+            appendBigEndian(index,
+                crc.FullCRC(reinterpret_cast<const unsigned char*>(kSizes[i].key),
+                    std::uint32_t(std::strlen(kSizes[i].key))));
             appendBigEndian(index, start);
             appendBigEndian(index, start + std::uint32_t(kSizes[i].length));
             start += std::uint32_t(kSizes[i].length);
@@ -142,13 +144,13 @@ Fixture& fixture()
 // The service over the fixture's container, with the log silenced.
 class ServiceScope {
 public:
-    ServiceScope()
-        : m_scope(installed())
+    ServiceScope() : m_scope(installed())
     {
         std::memcpy(m_store.key1, kKey, 16);
         std::memcpy(m_store.iv1, kIV, 16);
         content::loadContainerIndex(fixture().path, m_store.key1, m_store.headerData, m_store.headerSz);
-        m_service.emplace(m_store.fields(), [] { return std::optional<std::string>(fixture().path); }, nullptr);
+        m_service.emplace(
+            m_store.fields(), [] { return std::optional<std::string>(fixture().path); }, nullptr);
     }
     content::MovieStreamService& service() { return *m_service; }
 
@@ -183,7 +185,10 @@ public:
     std::size_t received() const { return m_received; }
 
 private:
-    void next() { g_input_stream_read_async(m_stream, m_buffer, sizeof m_buffer, G_PRIORITY_DEFAULT, nullptr, done, this); }
+    void next()
+    {
+        g_input_stream_read_async(m_stream, m_buffer, sizeof m_buffer, G_PRIORITY_DEFAULT, nullptr, done, this);
+    }
     static void done(GObject*, GAsyncResult* result, gpointer data)
     {
         auto* self = static_cast<WebEngineReader*>(data);
@@ -217,10 +222,12 @@ std::size_t streamThroughFlashView(content::MovieStreamService& service, const p
         stream.delegateReturned();
         returned = true;
     };
-    g_idle_add([](gpointer data) -> gboolean {
-        (*static_cast<decltype(handler)*>(data))();
-        return G_SOURCE_REMOVE;
-    }, &handler);
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            (*static_cast<decltype(handler)*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        &handler);
     while (!returned || !reader.ended())
         g_main_context_iteration(nullptr, TRUE);
     g_object_unref(input);
@@ -238,7 +245,10 @@ public:
         if (response.expectedContentLength > 0)
             body.reserve(std::size_t(response.expectedContentLength));
     }
-    void receivedData(std::span<const std::uint8_t> data) override { body.insert(body.end(), data.begin(), data.end()); }
+    void receivedData(std::span<const std::uint8_t> data) override
+    {
+        body.insert(body.end(), data.begin(), data.end());
+    }
     void finishedLoadingWithData(const platform::Bytes*) override { }
     std::vector<std::uint8_t> body;
 
@@ -250,8 +260,9 @@ std::size_t gatherThenRead(content::MovieStreamService& service, const platform:
 {
     auto* stream = new GatheringStream(url);
     service.loadStream(*stream);
-    GBytes* bytes = g_bytes_new_with_free_func(stream->body.data(), stream->body.size(),
-        [](gpointer data) { delete static_cast<GatheringStream*>(data); }, stream);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        stream->body.data(), stream->body.size(), [](gpointer data) { delete static_cast<GatheringStream*>(data); },
+        stream);
     GInputStream* input = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     WebEngineReader reader(input);
@@ -351,8 +362,9 @@ void BM_KeyAndLookup(benchmark::State& state)
     CCRC32& crc = store.MyCRC32;
     for (std::size_t i = 0; i < 337; ++i) {
         const std::string key = "DATA/WRAPPER/SWF/MOVIE" + std::to_string(i) + ".SWF";
-        std::uint32_t value = i == position ? crc.FullCRC(reinterpret_cast<const unsigned char*>(kMovieKey), std::uint32_t(std::strlen(kMovieKey)))
-                                            : crc.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
+        std::uint32_t value = i == position
+            ? crc.FullCRC(reinterpret_cast<const unsigned char*>(kMovieKey), std::uint32_t(std::strlen(kMovieKey)))
+            : crc.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
         std::uint8_t* entry = store.headerData + 12 * i;
         content::writeBigEndian32(value, entry);
         content::writeBigEndian32(std::uint32_t(i * 1000), entry + 4);
@@ -362,8 +374,10 @@ void BM_KeyAndLookup(benchmark::State& state)
     auto url = platform::URL::URLWithString("file:///Users/child/Course/data/wrapper/swf/Menu.swf");
     for (auto _ : state) {
         const std::string key = content::entryKeyForURL(*url);
-        const std::uint32_t value = crc.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
-        bool found = content::lookUpIndexEntry(store.headerData, store.headerSz, value, store.startOffset, store.endOffset);
+        const std::uint32_t value
+            = crc.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
+        bool found
+            = content::lookUpIndexEntry(store.headerData, store.headerSz, value, store.startOffset, store.endOffset);
         benchmark::DoNotOptimize(found);
     }
 }

@@ -64,12 +64,14 @@ std::string pageText()
 <script src="ruffle/ruffle.js"></script></head>
 <body><div id="stage"></div><script>
 window.RufflePlayer = window.RufflePlayer || {};
-window.RufflePlayer.config = {publicPath: ")" + std::string(kOrigin) + R"(ruffle/", autoplay: "on",
+window.RufflePlayer.config = {publicPath: ")"
+        + std::string(kOrigin) + R"(ruffle/", autoplay: "on",
     unmuteOverlay: "hidden", splashScreen: false, letterbox: "on", logLevel: "warn"};
 const movie = fetch("movie.swf").then((response) => response.arrayBuffer());
 const player = window.RufflePlayer.newest().createPlayer();
 document.getElementById("stage").appendChild(player);
-movie.then((data) => player.ruffle().load({data, swfFileName: "movie.swf", base: ")" + std::string(kOrigin) + R"("}))
+movie.then((data) => player.ruffle().load({data, swfFileName: "movie.swf", base: ")"
+        + std::string(kOrigin) + R"("}))
     .then(() => fetch("_loaded"), () => fetch("_loaded"));
 </script></body></html>
 )";
@@ -87,7 +89,8 @@ bool readFile(const std::string& path, std::string& out)
 void respond(WebKitURISchemeRequest* request, std::string body, const char* type, guint status)
 {
     auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, status, status == 200 ? "OK" : "Not Found");
@@ -123,7 +126,8 @@ void answer(WebKitURISchemeRequest* request, gpointer)
     } else if (path.rfind("ruffle/", 0) == 0 && path.find("..") == std::string::npos
         && readFile(setup.playerDir + "/" + path, body)) {
         respond(request, std::move(body), contentTypeFor(path), 200);
-    } else if (!setup.filesDir.empty() && path.find("..") == std::string::npos && readFile(setup.filesDir + "/" + path, body)) {
+    } else if (!setup.filesDir.empty() && path.find("..") == std::string::npos
+        && readFile(setup.filesDir + "/" + path, body)) {
         std::fprintf(stderr, "request %s\n", path.c_str());
         respond(request, std::move(body), contentTypeFor(path), 200);
     } else {
@@ -159,7 +163,8 @@ int main(int argc, char** argv)
     const gboolean debugging = g_getenv("BARE_RUFFLE_PAGE_DEBUG") != nullptr;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         "media-playback-requires-user-gesture", FALSE, "enable-write-console-messages-to-stdout", debugging, nullptr);
-    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    WebKitWebsitePolicies* policies
+        = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
         "website-policies", policies, nullptr));
 

@@ -57,13 +57,16 @@ swfgen::Bytes mainMovie(int loads, int interval)
     setMember(a, var("_level0"), "loads", lit(0));
     setMember(a, var("_level0"), "onEnterFrame", function({}, [loads, interval](swfgen::Actions& body) {
         setMember(body, var("_level0"), "ticks", binary(member(var("_level0"), "ticks"), swfgen::Op::Add2, lit(1)));
-        ifElse(body, binary(member(var("_level0"), "ticks"), swfgen::Op::Equals2, lit(interval)), [loads](swfgen::Actions& then) {
-            setMember(then, var("_level0"), "ticks", lit(0));
-            ifElse(then, binary(member(var("_level0"), "loads"), swfgen::Op::Less2, lit(loads)), [](swfgen::Actions& again) {
-                setMember(again, var("_level0"), "loads", binary(member(var("_level0"), "loads"), swfgen::Op::Add2, lit(1)));
-                again.getUrl(kChild, "_level1");
+        ifElse(body, binary(member(var("_level0"), "ticks"), swfgen::Op::Equals2, lit(interval)),
+            [loads](swfgen::Actions& then) {
+                setMember(then, var("_level0"), "ticks", lit(0));
+                ifElse(then, binary(member(var("_level0"), "loads"), swfgen::Op::Less2, lit(loads)),
+                    [](swfgen::Actions& again) {
+                        setMember(again, var("_level0"), "loads",
+                            binary(member(var("_level0"), "loads"), swfgen::Op::Add2, lit(1)));
+                        again.getUrl(kChild, "_level1");
+                    });
             });
-        });
     }));
     movie.add(swfgen::doActionTag(a.bytes()));
     movie.showFrame();

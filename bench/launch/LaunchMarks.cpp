@@ -68,7 +68,8 @@ extern "C" {
 void webkit_web_context_register_uri_scheme(WebKitWebContext* context, const gchar* scheme,
     WebKitURISchemeRequestCallback callback, gpointer userData, GDestroyNotify destroy)
 {
-    using Register = void (*)(WebKitWebContext*, const gchar*, WebKitURISchemeRequestCallback, gpointer, GDestroyNotify);
+    using Register
+        = void (*)(WebKitWebContext*, const gchar*, WebKitURISchemeRequestCallback, gpointer, GDestroyNotify);
     static const auto original = next<Register>("webkit_web_context_register_uri_scheme");
     // Kept for the process's life, as the program's own handler data is.
     auto* handler = new Handler {callback, userData};

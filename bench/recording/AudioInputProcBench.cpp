@@ -90,13 +90,15 @@ public:
         return 0;
     }
     OSErr closeComponent(ComponentInstance) override { return 0; }
-    OSStatus audioUnitSetProperty(AudioUnit, AudioUnitPropertyID property, AudioUnitScope, AudioUnitElement, const void* data, UInt32) override
+    OSStatus audioUnitSetProperty(AudioUnit, AudioUnitPropertyID property, AudioUnitScope, AudioUnitElement,
+        const void* data, UInt32) override
     {
         if (property == kAudioOutputUnitProperty_SetInputCallback)
             unit.callback = *static_cast<const AURenderCallbackStruct*>(data);
         return 0;
     }
-    OSStatus audioUnitGetProperty(AudioUnit, AudioUnitPropertyID property, AudioUnitScope, AudioUnitElement, void* data, UInt32*) override
+    OSStatus audioUnitGetProperty(AudioUnit, AudioUnitPropertyID property, AudioUnitScope, AudioUnitElement, void* data,
+        UInt32*) override
     {
         if (property == kAudioUnitProperty_StreamFormat) {
             AudioStreamBasicDescription format;
@@ -118,21 +120,29 @@ public:
     OSStatus audioUnitUninitialize(AudioUnit) override { return 0; }
     OSStatus audioOutputUnitStart(AudioUnit) override { return 0; }
     OSStatus audioOutputUnitStop(AudioUnit) override { return 0; }
-    OSStatus audioUnitRender(AudioUnit, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames, AudioBufferList* data) override
+    OSStatus audioUnitRender(AudioUnit, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames,
+        AudioBufferList* data) override
     {
         for (UInt32 i = 0; i < data->mNumberBuffers; ++i)
             std::memcpy(data->mBuffers[i].mData, m_signal.data() + (m_read + i) % 4096, frames * sizeof(Float32));
         m_read = (m_read + frames) % 4096;
         return 0;
     }
-    OSStatus extAudioFileCreateNew(const FSRef*, const CFStringRef&, AudioFileTypeID, const AudioStreamBasicDescription*, const AudioChannelLayout*, ExtAudioFileRef* file) override
+    OSStatus extAudioFileCreateNew(const FSRef*, const CFStringRef&, AudioFileTypeID,
+        const AudioStreamBasicDescription*, const AudioChannelLayout*, ExtAudioFileRef* file) override
     {
         *file = &m_file;
         return 0;
     }
-    OSStatus extAudioFileSetProperty(ExtAudioFileRef, ExtAudioFilePropertyID, UInt32, const void*) override { return 0; }
+    OSStatus extAudioFileSetProperty(ExtAudioFileRef, ExtAudioFilePropertyID, UInt32, const void*) override
+    {
+        return 0;
+    }
     OSStatus extAudioFileGetProperty(ExtAudioFileRef, ExtAudioFilePropertyID, UInt32*, void*) override { return 0; }
-    OSStatus audioConverterSetProperty(AudioConverterRef, AudioConverterPropertyID, UInt32, const void*) override { return 0; }
+    OSStatus audioConverterSetProperty(AudioConverterRef, AudioConverterPropertyID, UInt32, const void*) override
+    {
+        return 0;
+    }
     OSStatus extAudioFileWriteAsync(ExtAudioFileRef, UInt32 frames, const AudioBufferList* data) override
     {
         if (!data)
@@ -142,7 +152,8 @@ public:
             const UInt32 start = m_write % kRingFrames;
             const UInt32 first = std::min(frames, kRingFrames - start);
             std::memcpy(plane + start, data->mBuffers[i].mData, first * sizeof(Float32));
-            std::memcpy(plane, static_cast<const Float32*>(data->mBuffers[i].mData) + first, (frames - first) * sizeof(Float32));
+            std::memcpy(plane, static_cast<const Float32*>(data->mBuffers[i].mData) + first,
+                (frames - first) * sizeof(Float32));
         }
         m_write += frames;
         return 0;
@@ -198,12 +209,14 @@ void BM_AudioInputProc(benchmark::State& state)
     g_allocations = 0;
     t_counting = true;
     for (auto _ : state) {
-        OSStatus status = audio.unit.callback.inputProc(audio.unit.callback.inputProcRefCon, &flags, &time, 1, blockFrames, nullptr);
+        OSStatus status = audio.unit.callback.inputProc(audio.unit.callback.inputProcRefCon, &flags, &time, 1,
+            blockFrames, nullptr);
         benchmark::DoNotOptimize(status);
     }
     t_counting = false;
     state.counters["allocations/block"] = benchmark::Counter(double(g_allocations.load()) / double(state.iterations()));
-    state.counters["frames"] = benchmark::Counter(double(state.iterations()) * blockFrames, benchmark::Counter::kIsRate);
+    state.counters["frames"]
+        = benchmark::Counter(double(state.iterations()) * blockFrames, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_AudioInputProc)->Args({2, 512, 512})->Args({2, 1024, 441})->Args({6, 512, 512})->Args({2, 512, 2048});

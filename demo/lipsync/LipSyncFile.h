@@ -9,12 +9,12 @@
 
 namespace demo {
 
-constexpr int kHighestLipSyncCode = 79;  // code + 48 must stay ASCII
-constexpr std::size_t kMostLipSyncCodes = 29999;  // what the reader's text holds
+constexpr int kHighestLipSyncCode = 79; // code + 48 must stay ASCII
+constexpr std::size_t kMostLipSyncCodes = 29999; // what the reader's text holds
 
 struct ParsedCodes {
     std::vector<std::uint8_t> codes;
-    std::optional<std::string> error;  // set when the text is not a list of codes
+    std::optional<std::string> error; // set when the text is not a list of codes
 };
 
 // Decimal codes 0..79 separated by white space; "#" starts a comment that runs to the line's end.
@@ -25,4 +25,4 @@ std::vector<std::uint8_t> lipSyncFileBytes(const std::vector<std::uint8_t>& code
 // The text the application hands to the movie for these codes.
 std::string lipSyncText(const std::vector<std::uint8_t>& codes);
 
-}  // namespace demo
+} // namespace demo

@@ -8,25 +8,26 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: glyphgrove-lipsync CODES.txt OUT.LIP\n"
-    "Turn a text of mouth codes into a lip-sync file that the application hands to the movie.\n"
-    "\n"
-    "CODES.txt holds decimal codes 0 to 79 separated by white space; \"#\" starts a\n"
-    "comment that runs to the end of its line. OUT.LIP gets a 16-byte header, the\n"
-    "code count (16-bit, little-endian), two zero bytes, then one code a byte. The\n"
-    "movie receives each code as the character of code + 48.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help       show this help and exit\n"
-    "  --version        show the version and exit\n"
-    "\n"
-    "Exit status: 0 success, 1 the codes cannot be read, are not codes or the\n"
-    "output cannot be written, 2 bad usage.\n";
+constexpr const char* kUsage
+    = "Usage: glyphgrove-lipsync CODES.txt OUT.LIP\n"
+      "Turn a text of mouth codes into a lip-sync file that the application hands to the movie.\n"
+      "\n"
+      "CODES.txt holds decimal codes 0 to 79 separated by white space; \"#\" starts a\n"
+      "comment that runs to the end of its line. OUT.LIP gets a 16-byte header, the\n"
+      "code count (16-bit, little-endian), two zero bytes, then one code a byte. The\n"
+      "movie receives each code as the character of code + 48.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help       show this help and exit\n"
+      "  --version        show the version and exit\n"
+      "\n"
+      "Exit status: 0 success, 1 the codes cannot be read, are not codes or the\n"
+      "output cannot be written, 2 bad usage.\n";
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
         return 0;

@@ -10,4 +10,4 @@ swfgen::Bytes mainMovie();
 swfgen::Bytes menuMovie();
 swfgen::Bytes rocketMovie();
 
-}  // namespace demo
+} // namespace demo

@@ -13,11 +13,13 @@ using swfgen::TextField;
 
 namespace {
 
-constexpr swfgen::MovieHeader kPictureHeader{8, static_cast<std::int32_t>(kPictureWidth), static_cast<std::int32_t>(kPictureHeight), 20, rgb(0xFFFFFF)};
+constexpr swfgen::MovieHeader kPictureHeader {8, static_cast<std::int32_t>(kPictureWidth),
+    static_cast<std::int32_t>(kPictureHeight), 20, rgb(0xFFFFFF)};
 
 swfgen::Rect rectOf(const Box& b) { return swfgen::pixelRect(b.x, b.y, b.width, b.height); }
 
-void caption(Stage& stage, const std::string& text, double y) {
+void caption(Stage& stage, const std::string& text, double y)
+{
     TextField field;
     field.bounds = swfgen::pixelRect(0, 0, kPictureWidth, 40);
     field.fontId = stage.deviceFont("_sans");
@@ -28,9 +30,10 @@ void caption(Stage& stage, const std::string& text, double y) {
     stage.place(stage.define(field), {0, px(y)});
 }
 
-}  // namespace
+} // namespace
 
-swfgen::Bytes menuMovie() {
+swfgen::Bytes menuMovie()
+{
     Movie movie(kPictureHeader);
     Stage stage(movie);
     stage.place(stage.define(Shape().rectangle(swfgen::pixelRect(0, 0, kPictureWidth, kPictureHeight), kMenuGround)));
@@ -40,7 +43,8 @@ swfgen::Bytes menuMovie() {
     return movie.bytes(swfgen::Compression::None);
 }
 
-swfgen::Bytes rocketMovie() {
+swfgen::Bytes rocketMovie()
+{
     Movie movie(kPictureHeader);
     Stage stage(movie);
     stage.place(stage.define(Shape().rectangle(swfgen::pixelRect(0, 0, kPictureWidth, kPictureHeight), kRocketSky)));
@@ -59,4 +63,4 @@ swfgen::Bytes rocketMovie() {
     return movie.bytes(swfgen::Compression::Zlib);
 }
 
-}  // namespace demo
+} // namespace demo

@@ -11,7 +11,7 @@ namespace demo {
 
 class Stage {
 public:
-    explicit Stage(swfgen::Movie& movie) : movie_(movie) {}
+    explicit Stage(swfgen::Movie& movie) : movie_(movie) { }
 
     std::uint16_t define(const swfgen::Shape& shape);
     std::uint16_t define(const swfgen::TextField& field);
@@ -27,4 +27,4 @@ private:
     std::uint16_t nextDepth_ = 1;
 };
 
-}  // namespace demo
+} // namespace demo

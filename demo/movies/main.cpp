@@ -9,7 +9,8 @@
 
 namespace {
 
-bool write(const std::filesystem::path& path, const swfgen::Bytes& bytes) {
+bool write(const std::filesystem::path& path, const swfgen::Bytes& bytes)
+{
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -22,15 +23,16 @@ bool write(const std::filesystem::path& path, const swfgen::Bytes& bytes) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: demo-movies MAIN_MOVIE CONTENT_DIR\n");
         return 2;
     }
     const std::filesystem::path swfDir = std::filesystem::path(argv[2]) / "data" / "wrapper" / "swf";
-    const bool ok = write(argv[1], demo::mainMovie()) && write(swfDir / "Menu.swf", demo::menuMovie()) &&
-                    write(swfDir / "Rocket.swf", demo::rocketMovie());
+    const bool ok = write(argv[1], demo::mainMovie()) && write(swfDir / "Menu.swf", demo::menuMovie())
+        && write(swfDir / "Rocket.swf", demo::rocketMovie());
     return ok ? 0 : 1;
 }

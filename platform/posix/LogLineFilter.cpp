@@ -32,7 +32,8 @@ std::vector<std::string> LogLineFilter::flush()
 {
     if (m_repeats == 0)
         return {};
-    std::string count = "(the line before repeated " + std::to_string(m_repeats) + (m_repeats == 1 ? " more time)" : " more times)");
+    std::string count
+        = "(the line before repeated " + std::to_string(m_repeats) + (m_repeats == 1 ? " more time)" : " more times)");
     m_repeats = 0;
     return {count};
 }

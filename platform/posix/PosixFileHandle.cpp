@@ -88,7 +88,8 @@ std::optional<std::string> resolvedPath(const std::string& path)
 
 } // namespace
 
-std::unique_ptr<FileHandle> FileHandle::fileHandleForReadingInsideFolder(const std::string& path, const std::string& folder)
+std::unique_ptr<FileHandle> FileHandle::fileHandleForReadingInsideFolder(const std::string& path,
+    const std::string& folder)
 {
     std::optional<std::string> file = resolvedPath(path);
     std::optional<std::string> inside = resolvedPath(folder);
@@ -104,7 +105,7 @@ std::unique_ptr<FileHandle> FileHandle::fileHandleForReadingInsideFolder(const s
     if (fd < 0)
         return nullptr;
     auto handle = std::make_unique<PosixFileHandle>(fd);
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;
     return handle;

@@ -9,7 +9,7 @@ namespace platform::posix {
 
 // Where a temporary directory can come from, as the environment gives it.
 struct TemporaryPlaces {
-    std::string tmpdir;     // $TMPDIR: the user's own choice, used as it is
+    std::string tmpdir; // $TMPDIR: the user's own choice, used as it is
     std::string runtimeDir; // $XDG_RUNTIME_DIR
     std::string sharedRoot; // the directory every user shares (/tmp)
 };

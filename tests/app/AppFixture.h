@@ -38,7 +38,10 @@ class PluginPathSpy final : public platform::FlashPlayer, public platform::ESFIA
 public:
     explicit PluginPathSpy(test_double::FakeFlashPlayer& player) : m_player(player) { }
     platform::ESFIAPreferences& sharedPreferences() override;
-    std::unique_ptr<platform::ESFlashView> createFlashView(platform::Rect frame) override { return m_player.createFlashView(frame); }
+    std::unique_ptr<platform::ESFlashView> createFlashView(platform::Rect frame) override
+    {
+        return m_player.createFlashView(frame);
+    }
     void setFlashPluginPath(const std::string& path) override;
     std::string flashPluginPath() const override { return m_player.flashPluginPath(); }
     std::optional<platform::BOOL> isLionWhenPathSet;

@@ -19,8 +19,10 @@ namespace {
 // left out.
 std::vector<std::string> launchCallsWithoutContainer(const std::vector<std::string>& calls)
 {
-    auto sized = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.starts_with("window.setFrameDisplayAnimate"); });
-    auto viewMade = std::find_if(sized, calls.end(), [](const std::string& c) { return c.starts_with("ESFlashView.initWithFrame"); });
+    auto sized = std::find_if(calls.begin(), calls.end(),
+        [](const std::string& c) { return c.starts_with("window.setFrameDisplayAnimate"); });
+    auto viewMade = std::find_if(sized, calls.end(),
+        [](const std::string& c) { return c.starts_with("ESFlashView.initWithFrame"); });
     std::vector<std::string> kept(calls.begin(), sized == calls.end() ? sized : sized + 1);
     kept.insert(kept.end(), viewMade, calls.end());
     return kept;
@@ -37,15 +39,17 @@ TEST(Launch, RunsEveryStepInOrderOnBothFullScreenPaths)
     const Case cases[] = {
         {8, {"window.toggleFullScreen nil"}},
         {7,
-         {"window.setShowsResizeIndicator NO", "window.frame", "SetSystemUIMode 3 0", "window.standardWindowButton 2",
-          "zoomButton.setEnabled NO", "window.setFrameDisplayAnimate {0,0,1920,1080} YES NO",
-          "flashView.setFrame {0,0,1920,1058}", // the window's resize
-          "flashView.setFrame {0,0,1920,1058}"}},
+            {"window.setShowsResizeIndicator NO", "window.frame", "SetSystemUIMode 3 0",
+                "window.standardWindowButton 2", "zoomButton.setEnabled NO",
+                "window.setFrameDisplayAnimate {0,0,1920,1080} YES NO",
+                "flashView.setFrame {0,0,1920,1058}", // the window's resize
+                "flashView.setFrame {0,0,1920,1058}"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minor);
         AppFixture app;
-        const std::string plugIn = app.bundle.path() + (c.minor > 7 ? "/Contents/PlugIns/Flash Player11.plugin" : "/Contents/PlugIns/Flash Player10.plugin");
+        const std::string plugIn = app.bundle.path()
+            + (c.minor > 7 ? "/Contents/PlugIns/Flash Player11.plugin" : "/Contents/PlugIns/Flash Player10.plugin");
         const std::string folderURL = platform::URL::fileURLWithPath(app.bundle.resourcesPath()).absoluteString() + "/";
         app.launch(10, c.minor);
 
@@ -93,7 +97,8 @@ TEST(Launch, RunsEveryStepInOrderOnBothFullScreenPaths)
         test_double::FakeFlashView& view = app.flashView();
         EXPECT_EQ(view.loadedMovie, app_test::kMainMovie);
         EXPECT_EQ(view.delegate(), static_cast<platform::ESFlashViewDelegate*>(&app.delegate));
-        EXPECT_EQ(app.window().contentView().frame().size, (platform::Size {c.minor > 7 ? 1024.f : 1920.f, c.minor > 7 ? 768.f : 1058.f}));
+        EXPECT_EQ(app.window().contentView().frame().size,
+            (platform::Size {c.minor > 7 ? 1024.f : 1920.f, c.minor > 7 ? 768.f : 1058.f}));
         EXPECT_EQ(app.delegate.isFullScreen, YES);
         EXPECT_EQ(app.window().title(), "Rhyme Rockets");
     }
@@ -119,7 +124,11 @@ TEST(Launch, ChoosesContentSizeByScreenHeightAndKeepsTheOrigin)
         platform::Size content;
     };
     const Case cases[] = {
-        {1080, {1024, 768}}, {769, {1024, 768}}, {768, {800, 600}}, {601, {800, 600}}, {600, {640, 480}},
+        {1080, {1024, 768}},
+        {769, {1024, 768}},
+        {768, {800, 600}},
+        {601, {800, 600}},
+        {600, {640, 480}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screenHeight);
@@ -128,8 +137,10 @@ TEST(Launch, ChoosesContentSizeByScreenHeightAndKeepsTheOrigin)
         app.launch(10, 8);
         // System full screen has been asked for but not reached: the window
         // shows the frame the launch made.
-        const platform::Rect expected {{100, 100}, {c.content.width, c.content.height + test_double::FakeWindow::kTitleBarHeight}};
-        EXPECT_EQ(app.fake.log.indexOf("window.setFrameDisplayAnimate " + describe(expected) + " YES NO"), app.fake.log.indexOf("window.setFrameDisplayAnimate"));
+        const platform::Rect expected {{100, 100},
+            {c.content.width, c.content.height + test_double::FakeWindow::kTitleBarHeight}};
+        EXPECT_EQ(app.fake.log.indexOf("window.setFrameDisplayAnimate " + describe(expected) + " YES NO"),
+            app.fake.log.indexOf("window.setFrameDisplayAnimate"));
         EXPECT_EQ(app.window().frame(), expected);
         EXPECT_EQ(app.window().contentView().bounds().size, c.content);
         EXPECT_EQ(app.flashView().frame(), app.contentBounds());
@@ -170,14 +181,16 @@ TEST(Launch, PlugInPathIsTheBundlePathWithTheNameAppendedAndMissingMovieIsSkippe
 {
     AppFixture app("/nowhere/Rhyme Rockets.app/");
     app.launch(10, 8);
-    EXPECT_EQ(app.fake.flashPlayer.flashPluginPath(), "/nowhere/Rhyme Rockets.app//Contents/PlugIns/Flash Player11.plugin");
+    EXPECT_EQ(app.fake.flashPlayer.flashPluginPath(),
+        "/nowhere/Rhyme Rockets.app//Contents/PlugIns/Flash Player11.plugin");
     // No movie to load: the rest of the launch still runs.
     EXPECT_EQ(app.fake.log.count("flashView.loadMovieAtURLWithBaseURL"), 0);
     EXPECT_EQ(app.fake.log.count("window.toggleFullScreen"), 1);
     // One line for the container that is not there either, one for the movie.
     ASSERT_EQ(app.fake.systemLog.lines.size(), 2u);
     EXPECT_EQ(app.fake.systemLog.lines[0],
-        "content container /nowhere/Rhyme Rockets.app//Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it");
+        "content container /nowhere/Rhyme Rockets.app//Contents/Resources/glyphgrove.bin missing: no movie can be "
+        "streamed from it");
     EXPECT_NE(app.fake.systemLog.lines[1].find("GlyphGrove.swf"), std::string::npos);
 }
 
@@ -209,10 +222,11 @@ TEST(Termination, DeallocRemovesBothObservers)
     delegate->awakeFromNib();
     fake.log.clear();
     delegate.reset();
-    EXPECT_EQ(fake.log.calls(), (std::vector<std::string> {
-                                    "notificationCenter.removeObserver NSWindowDidEnterFullScreenNotification nil",
-                                    "notificationCenter.removeObserver NSWindowDidExitFullScreenNotification nil",
-                                }));
+    EXPECT_EQ(fake.log.calls(),
+        (std::vector<std::string> {
+            "notificationCenter.removeObserver NSWindowDidEnterFullScreenNotification nil",
+            "notificationCenter.removeObserver NSWindowDidExitFullScreenNotification nil",
+        }));
     // Nothing reaches the freed delegate.
     fake.notificationCenter.postNotificationNameObject("NSWindowDidEnterFullScreenNotification", nullptr);
     fake.notificationCenter.postNotificationNameObject("NSWindowDidExitFullScreenNotification", nullptr);

@@ -50,7 +50,10 @@ TEST(ScreenModes, EmulatedFullScreenSavesAndRestoresTheFrame)
     EXPECT_EQ(app.delegate.windowFrame, kLaunchFrame);
     const platform::Rect userFrame {{40, 60}, {800, 622}};
     const std::vector<std::string> leave = {
-        "window.setShowsResizeIndicator YES", "window.standardWindowButton 2", "zoomButton.setEnabled YES", "SetSystemUIMode 0 0",
+        "window.setShowsResizeIndicator YES",
+        "window.standardWindowButton 2",
+        "zoomButton.setEnabled YES",
+        "SetSystemUIMode 0 0",
     };
     auto leaveTo = [&](const char* frame, const char* content) {
         std::vector<std::string> calls = leave;
@@ -60,20 +63,26 @@ TEST(ScreenModes, EmulatedFullScreenSavesAndRestoresTheFrame)
         return calls;
     };
     const std::vector<std::string> enter = {
-        "window.setShowsResizeIndicator NO", "window.frame", "SetSystemUIMode 3 0", "window.standardWindowButton 2",
-        "zoomButton.setEnabled NO", "window.setFrameDisplayAnimate {0,0,1920,1080} YES NO",
-        "flashView.setFrame {0,0,1920,1058}", "flashView.setFrame {0,0,1920,1058}",
+        "window.setShowsResizeIndicator NO",
+        "window.frame",
+        "SetSystemUIMode 3 0",
+        "window.standardWindowButton 2",
+        "zoomButton.setEnabled NO",
+        "window.setFrameDisplayAnimate {0,0,1920,1080} YES NO",
+        "flashView.setFrame {0,0,1920,1058}",
+        "flashView.setFrame {0,0,1920,1058}",
     };
-    runSteps(app, {
-        {"again while full", goFull, {}, YES, kScreen},
-        {"leave", goPrev, leaveTo("{100,100,1024,790}", "{0,0,1024,768}"), NO, kLaunchFrame},
-        {"leave while windowed", goPrev, {}, NO, kLaunchFrame},
-        {"user resizes", [&](AppFixture& a) { a.window().userResize(userFrame); },
-         {"(user) resize {40,60,800,622}", "flashView.setFrame {0,0,800,600}"}, NO, userFrame},
-        {"enter", goFull, enter, YES, kScreen},
-        {"again while full", goFull, {}, YES, kScreen},
-        {"leave", goPrev, leaveTo("{40,60,800,622}", "{0,0,800,600}"), NO, userFrame},
-    });
+    runSteps(app,
+        {
+            {"again while full", goFull, {}, YES, kScreen},
+            {"leave", goPrev, leaveTo("{100,100,1024,790}", "{0,0,1024,768}"), NO, kLaunchFrame},
+            {"leave while windowed", goPrev, {}, NO, kLaunchFrame},
+            {"user resizes", [&](AppFixture& a) { a.window().userResize(userFrame); },
+                {"(user) resize {40,60,800,622}", "flashView.setFrame {0,0,800,600}"}, NO, userFrame},
+            {"enter", goFull, enter, YES, kScreen},
+            {"again while full", goFull, {}, YES, kScreen},
+            {"leave", goPrev, leaveTo("{40,60,800,622}", "{0,0,800,600}"), NO, userFrame},
+        });
     EXPECT_EQ(app.delegate.windowFrame, userFrame);
 }
 
@@ -98,27 +107,26 @@ TEST(ScreenModes, SystemFullScreenTogglesAndFollowsTheNotifications)
     app.launch(10, 8);
     const platform::Rect full {{0, 0}, {1920, 1080}};
     // The window's own resize reaches the view first, then the notification.
-    const std::vector<std::string> enteredAfterResize = {
-        "flashView.setFrame {0,0,1920,1080}", "notificationCenter.post NSWindowDidEnterFullScreenNotification",
-        "flashView.setFrame {0,0,1920,1080}"};
-    const std::vector<std::string> exited = {
-        "flashView.setFrame {0,0,1024,768}", "notificationCenter.post NSWindowDidExitFullScreenNotification",
-        "flashView.setFrame {0,0,1024,768}"};
-    runSteps(app, {
-        // The launch asked; the flag was set with the request.
-        {"transition ends", systemTransitionEnds, enteredAfterResize, YES, full},
-        {"again while full", goFull, {}, YES, full},
-        {"leave", goPrev, {"window.toggleFullScreen nil"}, NO, full},
-        {"leave again on the way out", goPrev, {}, NO, full},
-        {"transition ends", systemTransitionEnds, exited, NO, kLaunchFrame},
-        {"enter", goFull, {"window.toggleFullScreen nil"}, YES, kLaunchFrame},
-        {"enter again on the way in", goFull, {}, YES, kLaunchFrame},
-        {"transition ends", systemTransitionEnds, enteredAfterResize, YES, full},
-        // The user leaves with the window's own control: only the
-        // notification tells, and a later request enters again.
-        {"user leaves", systemTransitionEnds, exited, NO, kLaunchFrame},
-        {"enter", goFull, {"window.toggleFullScreen nil"}, YES, kLaunchFrame},
-    });
+    const std::vector<std::string> enteredAfterResize = {"flashView.setFrame {0,0,1920,1080}",
+        "notificationCenter.post NSWindowDidEnterFullScreenNotification", "flashView.setFrame {0,0,1920,1080}"};
+    const std::vector<std::string> exited = {"flashView.setFrame {0,0,1024,768}",
+        "notificationCenter.post NSWindowDidExitFullScreenNotification", "flashView.setFrame {0,0,1024,768}"};
+    runSteps(app,
+        {
+            // The launch asked; the flag was set with the request.
+            {"transition ends", systemTransitionEnds, enteredAfterResize, YES, full},
+            {"again while full", goFull, {}, YES, full},
+            {"leave", goPrev, {"window.toggleFullScreen nil"}, NO, full},
+            {"leave again on the way out", goPrev, {}, NO, full},
+            {"transition ends", systemTransitionEnds, exited, NO, kLaunchFrame},
+            {"enter", goFull, {"window.toggleFullScreen nil"}, YES, kLaunchFrame},
+            {"enter again on the way in", goFull, {}, YES, kLaunchFrame},
+            {"transition ends", systemTransitionEnds, enteredAfterResize, YES, full},
+            // The user leaves with the window's own control: only the
+            // notification tells, and a later request enters again.
+            {"user leaves", systemTransitionEnds, exited, NO, kLaunchFrame},
+            {"enter", goFull, {"window.toggleFullScreen nil"}, YES, kLaunchFrame},
+        });
 }
 
 TEST(ScreenModes, WindowControlOnEarlierSystemsKeepsTheFlagInStep)
@@ -127,22 +135,26 @@ TEST(ScreenModes, WindowControlOnEarlierSystemsKeepsTheFlagInStep)
     app.launch(10, 7);
     app.delegate.goPrevScreenMode();
     const platform::Rect full {{0, 0}, {1920, 1080}};
-    runSteps(app, {
-        {"user enters", systemTransitionEnds,
-         {"flashView.setFrame {0,0,1920,1080}", "notificationCenter.post NSWindowDidEnterFullScreenNotification", "flashView.setFrame {0,0,1920,1080}"},
-         YES, full},
-        {"movie asks for full screen", goFull, {}, YES, full},
-        {"user leaves", systemTransitionEnds,
-         {"flashView.setFrame {0,0,1024,768}", "notificationCenter.post NSWindowDidExitFullScreenNotification", "flashView.setFrame {0,0,1024,768}"},
-         NO, kLaunchFrame},
-    });
+    runSteps(app,
+        {
+            {"user enters", systemTransitionEnds,
+                {"flashView.setFrame {0,0,1920,1080}", "notificationCenter.post NSWindowDidEnterFullScreenNotification",
+                    "flashView.setFrame {0,0,1920,1080}"},
+                YES, full},
+            {"movie asks for full screen", goFull, {}, YES, full},
+            {"user leaves", systemTransitionEnds,
+                {"flashView.setFrame {0,0,1024,768}", "notificationCenter.post NSWindowDidExitFullScreenNotification",
+                    "flashView.setFrame {0,0,1024,768}"},
+                NO, kLaunchFrame},
+        });
 }
 
 TEST(ScreenModes, FlashViewFollowsEveryResize)
 {
     AppFixture app;
     app.launch(10, 8);
-    for (platform::Rect frame : {platform::Rect {{0, 0}, {640, 502}}, platform::Rect {{300, 20}, {1280, 982}}, platform::Rect {{5, 5}, {333, 277}}}) {
+    for (platform::Rect frame : {platform::Rect {{0, 0}, {640, 502}}, platform::Rect {{300, 20}, {1280, 982}},
+             platform::Rect {{5, 5}, {333, 277}}}) {
         app.window().userResize(frame);
         EXPECT_EQ(app.flashView().frame(), app.contentBounds());
     }

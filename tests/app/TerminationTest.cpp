@@ -44,8 +44,14 @@ public:
         std::filesystem::remove_all(m_directory, ignored);
     }
     std::string recordingPath() const { return m_directory + "GRhymeRockets2014"; }
-    Value call(const std::string& name) { return app.delegate.flashViewCallFunctionWithArguments(app.flashView(), name, {}); }
-    Value fsCommand(const std::string& word) { return app.delegate.flashViewInvokeFSCommandWithArguments(app.flashView(), word, {}); }
+    Value call(const std::string& name)
+    {
+        return app.delegate.flashViewCallFunctionWithArguments(app.flashView(), name, {});
+    }
+    Value fsCommand(const std::string& word)
+    {
+        return app.delegate.flashViewInvokeFSCommandWithArguments(app.flashView(), word, {});
+    }
     // The calls logged from the termination on.
     std::vector<std::string> callsFromTerminate() const
     {

@@ -71,14 +71,16 @@ struct ExitCase {
 
 void PrintTo(const ExitCase& c, std::ostream* out)
 {
-    *out << (c.channel == Channel::functionCall ? "function call" : "FS command") << (c.lion ? ", 10.8+" : ", before 10.8");
+    *out << (c.channel == Channel::functionCall ? "function call" : "FS command")
+         << (c.lion ? ", 10.8+" : ", before 10.8");
 }
 
 class ExitRule : public DelegateBridge, public ::testing::WithParamInterface<ExitCase> {
 protected:
     Value sendDoExit()
     {
-        return GetParam().channel == Channel::functionCall ? call("doExit", {Value("ignored")}) : fsCommand("doExit", {Value("ignored")});
+        return GetParam().channel == Channel::functionCall ? call("doExit", {Value("ignored")})
+                                                           : fsCommand("doExit", {Value("ignored")});
     }
 };
 

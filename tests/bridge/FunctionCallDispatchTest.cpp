@@ -34,26 +34,14 @@ TEST_P(FunctionCallNames, TakeTheirOwnActionOnlyAndAreAllAnswered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FunctionCallNames,
-    ::testing::Values(
-        NameCase {"doExit", {"exitApplication"}},
-        NameCase {"doMinimize", {"goPrevScreenMode"}},
-        NameCase {"doMaximize", {"goFullScreenMode"}},
-        NameCase {"doStartRec", {"StartRecording"}},
-        NameCase {"doStopRec", {"StopRecording"}},
-        NameCase {"doPlayRec", {"PlayRecording"}},
-        NameCase {"doStopPlayRec", {"StopPlayRecording"}},
-        NameCase {"resetRec", {"ResetRecording"}},
+    ::testing::Values(NameCase {"doExit", {"exitApplication"}}, NameCase {"doMinimize", {"goPrevScreenMode"}},
+        NameCase {"doMaximize", {"goFullScreenMode"}}, NameCase {"doStartRec", {"StartRecording"}},
+        NameCase {"doStopRec", {"StopRecording"}}, NameCase {"doPlayRec", {"PlayRecording"}},
+        NameCase {"doStopPlayRec", {"StopPlayRecording"}}, NameCase {"resetRec", {"ResetRecording"}},
         // Outside the table: other letter case, blanks, prefixes, a NUL.
-        NameCase {"doexit", {}},
-        NameCase {"DOEXIT", {}},
-        NameCase {"doExit ", {}},
-        NameCase {" doExit", {}},
-        NameCase {"doStartRecording", {}},
-        NameCase {"doStart", {}},
-        NameCase {"ResetRec", {}},
-        NameCase {"GoWeb", {}},
-        NameCase {std::string("doExit\0", 7), {}},
-        NameCase {"", {}}));
+        NameCase {"doexit", {}}, NameCase {"DOEXIT", {}}, NameCase {"doExit ", {}}, NameCase {" doExit", {}},
+        NameCase {"doStartRecording", {}}, NameCase {"doStart", {}}, NameCase {"ResetRec", {}}, NameCase {"GoWeb", {}},
+        NameCase {std::string("doExit\0", 7), {}}, NameCase {"", {}}));
 
 struct WebCase {
     const char* label;
@@ -78,15 +66,15 @@ TEST_P(GoWeb, OpensArgumentZeroUnchangedWhenItFormsAURL)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, GoWeb,
-    ::testing::Values(
-        WebCase {"web address", {Value("http://www.example.org/songs?id=3#top")}, {"http://www.example.org/songs?id=3#top"}},
-        WebCase {"only the first of several", {Value("https://a.example/"), Value("https://b.example/")}, {"https://a.example/"}},
+    ::testing::Values(WebCase {"web address", {Value("http://www.example.org/songs?id=3#top")},
+                          {"http://www.example.org/songs?id=3#top"}},
+        WebCase {"only the first of several", {Value("https://a.example/"), Value("https://b.example/")},
+            {"https://a.example/"}},
         WebCase {"no scheme is added", {Value("www.example.org")}, {"www.example.org"}},
         WebCase {"escapes stay as given", {Value("http://example.org/a%20b")}, {"http://example.org/a%20b"}},
         WebCase {"a number becomes its text", {Value(42)}, {"42"}},
         WebCase {"a blank is no URL", {Value("http://example.org/a b")}, {}},
         WebCase {"a bad escape is no URL", {Value("http://example.org/%zz")}, {}},
-        WebCase {"empty text is no URL", {Value("")}, {}},
-        WebCase {"no argument opens nothing", {}, {}}));
+        WebCase {"empty text is no URL", {Value("")}, {}}, WebCase {"no argument opens nothing", {}, {}}));
 
 } // namespace

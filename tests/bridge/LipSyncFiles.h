@@ -8,7 +8,8 @@
 
 namespace bridge_test {
 
-inline platform::Bytes lipSyncFile(std::uint8_t countLow, std::uint8_t countHigh, std::initializer_list<std::uint8_t> codes, std::uint8_t spare = 0)
+inline platform::Bytes lipSyncFile(std::uint8_t countLow, std::uint8_t countHigh,
+    std::initializer_list<std::uint8_t> codes, std::uint8_t spare = 0)
 {
     platform::Bytes file(16, 0xEE); // the header is never read
     file.push_back(countLow);

@@ -38,21 +38,21 @@ platform::Bytes withSize(platform::Bytes file, std::size_t size, std::uint8_t fi
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, LipSyncContents,
-    ::testing::Values(
-        ContentsCase {"count 0", lipSyncFile(0, 0, {1, 2, 3}), ""},
+    ::testing::Values(ContentsCase {"count 0", lipSyncFile(0, 0, {1, 2, 3}), ""},
         ContentsCase {"digits and colon", lipSyncFile(4, 0, {0, 1, 9, 10}), "019:"},
         ContentsCase {"letters and the last code", lipSyncFile(3, 0, {17, 42, 79}), "AZ\x7F"},
         ContentsCase {"codes past the count are not read", lipSyncFile(2, 0, {5, 6, 7, 8}), "56"},
         ContentsCase {"short file reads missing codes as 0", lipSyncFile(5, 0, {1, 2, 3}), "12300"},
         ContentsCase {"spare bytes are ignored", lipSyncFile(3, 0, {1, 2, 3}, 255), "123"},
         ContentsCase {"file ends inside the count", platform::Bytes(17, 3), "000"},
-        ContentsCase {"file ends before the count", platform::Bytes(10, 7), ""},
-        ContentsCase {"empty file", {}, ""},
+        ContentsCase {"file ends before the count", platform::Bytes(10, 7), ""}, ContentsCase {"empty file", {}, ""},
         ContentsCase {"code 80 and above read as 0", lipSyncFile(5, 0, {80, 127, 208, 255, 1}), "00001"},
         ContentsCase {"count 200", withSize(lipSyncFile(200, 0, {}), 220, 2), std::string(200, '2')},
         ContentsCase {"count 300, high byte 1", withSize(lipSyncFile(44, 1, {}), 320, 9), std::string(300, '9')},
-        ContentsCase {"count at the capacity", withSize(lipSyncFile(0x2F, 0x75, {}), 40000, 1), std::string(29999, '1')},
-        ContentsCase {"count above the capacity", withSize(lipSyncFile(0x30, 0x75, {}), 40000, 1), std::string(29999, '1')},
+        ContentsCase {"count at the capacity", withSize(lipSyncFile(0x2F, 0x75, {}), 40000, 1),
+            std::string(29999, '1')},
+        ContentsCase {"count above the capacity", withSize(lipSyncFile(0x30, 0x75, {}), 40000, 1),
+            std::string(29999, '1')},
         ContentsCase {"largest count", withSize(lipSyncFile(0xFF, 0xFF, {}), 70000, 4), std::string(29999, '4')}));
 
 // A bundle on disk with a lip-sync folder, for lookups by name.
@@ -135,13 +135,9 @@ TEST_F(LipSyncFolder, LinksAndSpecialFilesLeadNowhereOutsideTheFolder)
         std::string text;
     };
     const Case cases[] = {
-        {"alias", "123"},   // a link that stays inside is followed
-        {"deeplink", "4"},
-        {"up", ""},
-        {"absolute", ""},
-        {"evil", ""},
-        {"dangling", ""},
-        {"pipe", ""},       // answered at once, not after a writer comes
+        {"alias", "123"}, // a link that stays inside is followed
+        {"deeplink", "4"}, {"up", ""}, {"absolute", ""}, {"evil", ""}, {"dangling", ""},
+        {"pipe", ""}, // answered at once, not after a writer comes
     };
     for (const Case& c : cases)
         EXPECT_EQ(bridge::lipSyncTextForName(c.name), c.text) << c.name;

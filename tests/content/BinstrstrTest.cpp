@@ -19,15 +19,13 @@ TEST(Binstrstr, FindsFirstOccurrenceOrNothing)
         int expected; // position, or -1 for null
     };
     const Case cases[] = {
-        {"abcabc", 6, "abc", 3, 0},
-        {"xxabcabc", 8, "bca", 3, 3},
-        {"xxxxab", 6, "ab", 2, 4},          // at the very end
-        {"xxxxab", 5, "ab", 2, -1},         // just past the searched length
-        {"ab", 2, "ab", 2, 0},              // equal lengths
-        {"a", 1, "ab", 2, -1},              // haystack shorter
-        {"abc", 0, "a", 1, -1},             // empty haystack
-        {"abc", 3, "a", 0, -1},             // empty needle
-        {"abc", -1, "a", 1, -1},            // negative lengths
+        {"abcabc", 6, "abc", 3, 0}, {"xxabcabc", 8, "bca", 3, 3}, {"xxxxab", 6, "ab", 2, 4}, // at the very end
+        {"xxxxab", 5, "ab", 2, -1}, // just past the searched length
+        {"ab", 2, "ab", 2, 0}, // equal lengths
+        {"a", 1, "ab", 2, -1}, // haystack shorter
+        {"abc", 0, "a", 1, -1}, // empty haystack
+        {"abc", 3, "a", 0, -1}, // empty needle
+        {"abc", -1, "a", 1, -1}, // negative lengths
         {"abc", 3, "a", -5, -1},
         {std::string("a\0b\0c", 5), 5, std::string("b\0c", 3), 3, 2}, // zero bytes are ordinary bytes
     };

@@ -74,29 +74,35 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
     const Case cases[] = {
         {"sound", [&] { bundle.writeContainer(soundImage()); }, ""},
         {"missing", [&] { bundle.removeContainer(); },
-            "content container " + bundle.path() + "/Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it"},
+            "content container " + bundle.path()
+                + "/Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it"},
         {"a folder in its place",
             [&] {
                 bundle.removeContainer();
                 fs::create_directory(path);
             },
-            "content container " + bundle.path() + "/Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it"},
+            "content container " + bundle.path()
+                + "/Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it"},
         {"shorter than the trailer", [&] { bundle.writeContainer(Bytes(320, 7)); },
-            "content container " + path + " is 320 bytes, shorter than its 317-byte trailer and the smallest index: no movie can be streamed from it"},
+            "content container " + path
+                + " is 320 bytes, shorter than its 317-byte trailer and the smallest index: no movie can be streamed "
+                  "from it"},
         {"length out of range",
             [&] {
                 ContainerImage image = soundImage();
                 image.lengthField = 4049;
                 bundle.writeContainer(image);
             },
-            "content container " + path + " announces an index of 4049 bytes, outside 4 to 4048: no movie can be streamed from it"},
+            "content container " + path
+                + " announces an index of 4049 bytes, outside 4 to 4048: no movie can be streamed from it"},
         {"negative length",
             [&] {
                 ContainerImage image = soundImage();
                 image.lengthField = 0xFFFFFFFF;
                 bundle.writeContainer(image);
             },
-            "content container " + path + " announces an index of -1 bytes, outside 4 to 4048: no movie can be streamed from it"},
+            "content container " + path
+                + " announces an index of -1 bytes, outside 4 to 4048: no movie can be streamed from it"},
         {"index longer than the file",
             [&] {
                 ContainerImage image;
@@ -104,9 +110,12 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
                 image.lengthField = 4000;
                 bundle.writeContainer(image);
             },
-            "content container " + path + " is 329 bytes, too short for the 4000-byte index its trailer announces: no movie can be streamed from it"},
+            "content container " + path
+                + " is 329 bytes, too short for the 4000-byte index its trailer announces: no movie can be streamed "
+                  "from it"},
         {"wrong key", [&] { bundle.writeContainer(soundImage().serialize(kOtherKey)); },
-            "content container " + path + ": the index does not decrypt: wrong key or IV? (2 of 2 entries outside the file)"},
+            "content container " + path
+                + ": the index does not decrypt: wrong key or IV? (2 of 2 entries outside the file)"},
         {"one entry outside",
             [&] {
                 ContainerImage image = soundImage();
@@ -137,7 +146,9 @@ TEST_F(ContainerDiagnosisTest, UnreadableContainerIsNamed)
         GTEST_SKIP() << "root reads files of any mode";
     bundle.writeContainer(soundImage());
     fs::permissions(bundle.containerPath(), fs::perms::none);
-    EXPECT_EQ(open(), Lines {"content container " + bundle.containerPath() + " cannot be opened for reading: no movie can be streamed from it"});
+    EXPECT_EQ(open(),
+        Lines {"content container " + bundle.containerPath()
+            + " cannot be opened for reading: no movie can be streamed from it"});
     EXPECT_EQ(delegate->headerSz, 0);
 }
 
@@ -148,13 +159,16 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     rejected.lengthField = 3;
     bundle.writeContainer(rejected);
     open();
-    EXPECT_EQ(requestMenu(), Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: no container index was loaded at launch"});
+    EXPECT_EQ(requestMenu(),
+        Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: no container index was loaded at launch"});
 
     // Gone since the launch.
     bundle.writeContainer(soundImage());
     open();
     bundle.removeContainer();
-    EXPECT_EQ(requestMenu(), Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: container cannot be opened (no such resource)"});
+    EXPECT_EQ(requestMenu(),
+        Lines {
+            "file:///course/data/wrapper/swf/menu.swf: not answered: container cannot be opened (no such resource)"});
 
     // An entry whose range lies past the end of the file.
     ContainerImage outside = soundImage();
@@ -163,7 +177,9 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     outside.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/ROCKET.SWF"), 100, 150);
     bundle.writeContainer(outside);
     open();
-    EXPECT_EQ(requestMenu(), Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: entry's range lies outside the container (20 to 90000)"});
+    EXPECT_EQ(requestMenu(),
+        Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: entry's range lies outside the container (20 "
+               "to 90000)"});
 
     // A key the loaded index does not hold is the course's own matter: only the URL line.
     ContainerImage other;

@@ -16,7 +16,8 @@ Bytes opensslCfb128(const Key16& key, const Key16& iv, const Bytes& data, bool e
     Bytes out(data.size() + 16);
     int length = 0;
     int tail = 0;
-    bool ok = context && EVP_CipherInit_ex(context, EVP_aes_128_cfb128(), nullptr, key.bytes, iv.bytes, encrypt ? 1 : 0) == 1
+    bool ok = context
+        && EVP_CipherInit_ex(context, EVP_aes_128_cfb128(), nullptr, key.bytes, iv.bytes, encrypt ? 1 : 0) == 1
         && EVP_CipherUpdate(context, out.data(), &length, data.data(), int(data.size())) == 1
         && EVP_CipherFinal_ex(context, out.data() + length, &tail) == 1;
     EVP_CIPHER_CTX_free(context);
@@ -98,7 +99,10 @@ TempBundle::~TempBundle()
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::string TempBundle::containerPath() const { return (std::filesystem::path(m_path) / "Contents" / "Resources" / "glyphgrove.bin").string(); }
+std::string TempBundle::containerPath() const
+{
+    return (std::filesystem::path(m_path) / "Contents" / "Resources" / "glyphgrove.bin").string();
+}
 
 void TempBundle::writeContainer(const Bytes& bytes) const { writeFile(containerPath(), bytes); }
 

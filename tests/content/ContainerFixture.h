@@ -20,8 +20,10 @@ struct Key16 {
 };
 
 // Fixed test key material (not the build's).
-inline constexpr Key16 kTestKey {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}};
-inline constexpr Key16 kTestIV {{0x0f, 0x1e, 0x2d, 0x3c, 0x4b, 0x5a, 0x69, 0x78, 0x87, 0x96, 0xa5, 0xb4, 0xc3, 0xd2, 0xe1, 0xf0}};
+inline constexpr Key16 kTestKey {
+    {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}};
+inline constexpr Key16 kTestIV {
+    {0x0f, 0x1e, 0x2d, 0x3c, 0x4b, 0x5a, 0x69, 0x78, 0x87, 0x96, 0xa5, 0xb4, 0xc3, 0xd2, 0xe1, 0xf0}};
 
 Bytes opensslCfb128(const Key16& key, const Key16& iv, const Bytes& data, bool encrypt);
 std::uint32_t zlibCrc32(const std::string& text);
@@ -30,14 +32,15 @@ void appendBigEndian32(Bytes& out, std::uint32_t value);
 
 // A container laid out piece by piece.
 struct ContainerImage {
-    Bytes movieArea;  // encrypted bodies
+    Bytes movieArea; // encrypted bodies
     Bytes plainIndex; // the index before encryption
     std::optional<std::uint32_t> lengthField; // L as written; the index's size unless set
     Bytes trailerRest = Bytes(313, 0xA5);
 
     // Appends BODY, encrypted with KEY/IV, to the movie area and its entry
     // (CRC of KEY_TEXT, start, end) to the index. Returns the start offset.
-    std::uint32_t addMovie(const std::string& keyText, const Bytes& body, const Key16& key = kTestKey, const Key16& iv = kTestIV);
+    std::uint32_t addMovie(const std::string& keyText, const Bytes& body, const Key16& key = kTestKey,
+        const Key16& iv = kTestIV);
     void addEntry(std::uint32_t crc, std::uint32_t start, std::uint32_t end);
 
     Bytes serialize(const Key16& key = kTestKey) const;

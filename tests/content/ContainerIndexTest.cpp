@@ -1,5 +1,5 @@
-#include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 #include "content/ContainerIndex.h"
+#include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 #include "tests/content/ContainerFixture.h"
 #include "tests/double/FakePlatform.h"
 
@@ -28,12 +28,14 @@ protected:
 
     bool lookUp(std::uint32_t crc)
     {
-        return content::lookUpIndexEntry(delegate->headerData, delegate->headerSz, crc, delegate->startOffset, delegate->endOffset);
+        return content::lookUpIndexEntry(delegate->headerData, delegate->headerSz, crc, delegate->startOffset,
+            delegate->endOffset);
     }
 
     bool headerDataIsZeroFrom(std::size_t position) const
     {
-        return std::all_of(delegate->headerData + position, delegate->headerData + sizeof delegate->headerData, [](std::uint8_t b) { return b == 0; });
+        return std::all_of(delegate->headerData + position, delegate->headerData + sizeof delegate->headerData,
+            [](std::uint8_t b) { return b == 0; });
     }
 
     content_test::TempBundle bundle;

@@ -242,8 +242,8 @@ TEST(MovieBodyStreamer, ShortReadsNeverFinishTheStream)
         content::BodyStreamResult result;
     };
     const Case cases[] = {
-        {1000, {}, content::BodyStreamResult::ShortRead},                                    // inside the first chunk: nothing sent
-        {600000, {"start", "data 524288"}, content::BodyStreamResult::ShortRead},            // later: left unfinished
+        {1000, {}, content::BodyStreamResult::ShortRead}, // inside the first chunk: nothing sent
+        {600000, {"start", "data 524288"}, content::BodyStreamResult::ShortRead}, // later: left unfinished
         {1048576, {"start", "data 524288", "data 524288"}, content::BodyStreamResult::ShortRead},
     };
     for (const Case& c : cases) {

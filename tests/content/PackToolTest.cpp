@@ -57,7 +57,10 @@ protected:
     fs::path source() const { return root() / "src"; }
     std::string output() const { return (root() / "out.bin").string(); }
 
-    void addSource(const std::string& relative, const Bytes& content) { content_test::writeFile(source() / relative, content); }
+    void addSource(const std::string& relative, const Bytes& content)
+    {
+        content_test::writeFile(source() / relative, content);
+    }
 
     // The files left in the output folder apart from the source tree.
     std::vector<std::string> outputFolderEntries() const
@@ -99,13 +102,15 @@ TEST_F(PackToolTest, BuildsAContainerThatTheServiceAnswersFrom)
         ranges[crc] = {start, end};
     }
     ASSERT_EQ(ranges.size(), 3u) << list.out;
-    const std::pair<const char*, const Bytes*> movies[] = {
-        {"DATA/WRAPPER/SWF/MENU.SWF", &menu}, {"DATA/WRAPPER/SWF/SONGS/SONG.SWF", &song}, {"DATA/WRAPPER/SWF/EMPTY.SWF", nullptr}};
+    const std::pair<const char*, const Bytes*> movies[] = {{"DATA/WRAPPER/SWF/MENU.SWF", &menu},
+        {"DATA/WRAPPER/SWF/SONGS/SONG.SWF", &song}, {"DATA/WRAPPER/SWF/EMPTY.SWF", nullptr}};
     for (const auto& [key, body] : movies) {
         auto range = ranges.find(hex8(content_test::zlibCrc32(key)));
         ASSERT_NE(range, ranges.end()) << key;
         const Bytes encrypted(container.begin() + range->second.first, container.begin() + range->second.second);
-        EXPECT_TRUE(content_test::opensslCfb128(content_test::kTestKey, content_test::kTestIV, encrypted, false) == (body ? *body : Bytes {})) << key;
+        EXPECT_TRUE(content_test::opensslCfb128(content_test::kTestKey, content_test::kTestIV, encrypted, false)
+            == (body ? *body : Bytes {}))
+            << key;
     }
 
     // cat: the service's bytes, whatever the URL's case and base.
@@ -218,7 +223,8 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
 std::pair<std::string, std::string> collidingNames()
 {
     const std::pair<std::string, std::string> names {"29685295.SWF", "32060020.SWF"};
-    EXPECT_EQ(content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.first), content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.second));
+    EXPECT_EQ(content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.first),
+        content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.second));
     return names;
 }
 
@@ -241,7 +247,8 @@ TEST_F(PackToolTest, RefusedBuildsNameTheFilesAndLeaveTheOutputAlone)
         {"same key", {{"data/wrapper/swf/menu.swf", 3}, {"data/wrapper/swf/MENU.swf", 3}}, {"menu.swf", "MENU.swf"}},
         {"same CRC", {{"data/wrapper/swf/" + first, 3}, {"data/wrapper/swf/" + second, 3}}, {first, second}},
         {"too many", tooMany, {"338", "4048"}},
-        {"offsets past 2^31", {{"data/wrapper/swf/a.swf", 1u << 30}, {"data/wrapper/swf/b.swf", 1u << 30}}, {"b.swf", "2^31"}},
+        {"offsets past 2^31", {{"data/wrapper/swf/a.swf", 1u << 30}, {"data/wrapper/swf/b.swf", 1u << 30}},
+            {"b.swf", "2^31"}},
         {"nothing", {}, {"no files"}},
     };
     for (const Case& c : cases) {
@@ -390,7 +397,8 @@ TEST_F(PackToolTest, HelpAndVersion)
 {
     ToolRun help = runPackTool({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"Usage: glyphgrove-pack", "build SOURCE_DIR OUTPUT", "--key-file FILE", "--version", "Exit status"})
+    for (const char* word :
+        {"Usage: glyphgrove-pack", "build SOURCE_DIR OUTPUT", "--key-file FILE", "--version", "Exit status"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     ToolRun version = runPackTool({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -23,7 +23,10 @@ public:
         calls.push_back("data " + std::to_string(data.size()));
         body.insert(body.end(), data.begin(), data.end());
     }
-    void finishedLoadingWithData(const platform::Bytes* data) override { calls.push_back(data ? "finish with data" : "finish"); }
+    void finishedLoadingWithData(const platform::Bytes* data) override
+    {
+        calls.push_back(data ? "finish with data" : "finish");
+    }
 
     std::vector<std::string> calls;
     std::vector<platform::URLResponse> responses;

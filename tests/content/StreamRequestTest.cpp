@@ -17,12 +17,12 @@ TEST(EntryKey, BuiltFromTheUpperCasedResourceSpecifier)
         {"file:///course/data/wrapper/swf/Menu.swf", "DATA/WRAPPER/SWF/MENU.SWF"},
         {"gg://host/x/Data/Wrapper/SWF/menu.SWF", "DATA/WRAPPER/SWF/MENU.SWF"},
         {"file:///a/data/wrapper/swf/data/wrapper/swf/Inner.swf", "DATA/WRAPPER/SWF/INNER.SWF"}, // last occurrence
-        {"http://example.com/movies/Intro.swf", "//EXAMPLE.COM/MOVIES/INTRO.SWF"},               // no prefix: the whole specifier
+        {"http://example.com/movies/Intro.swf", "//EXAMPLE.COM/MOVIES/INTRO.SWF"}, // no prefix: the whole specifier
         {"file:///c/data/wrapper/swf/A.swf?lang=en#top", "DATA/WRAPPER/SWF/A.SWF?LANG=EN#TOP"},
-        {"file:///c/data/wrapper/swf/My%2fFile%20x.swf", "DATA/WRAPPER/SWF/MY%2FFILE%20X.SWF"},  // escapes as they stand
+        {"file:///c/data/wrapper/swf/My%2fFile%20x.swf", "DATA/WRAPPER/SWF/MY%2FFILE%20X.SWF"}, // escapes as they stand
         {"file:///c/data/wrapper/swf/", "DATA/WRAPPER/SWF/"},
         {"file:///c/data/wrapper/sw/x.swf", "///C/DATA/WRAPPER/SW/X.SWF"},
-        {"relative/data/wrapper/swf/b.swf", "DATA/WRAPPER/SWF/B.SWF"},                           // no scheme
+        {"relative/data/wrapper/swf/b.swf", "DATA/WRAPPER/SWF/B.SWF"}, // no scheme
         {"FILE:///data/wrapper/swf/z_1-~.swf", "DATA/WRAPPER/SWF/Z_1-~.SWF"},
     };
     for (const Case& c : cases)
@@ -43,7 +43,7 @@ TEST(StreamRequest, PolicyAndContainerTestRunOnTheLowerCasedURL)
         {"file:///course/http/Page.html", "file:///course/http/page.html", 1, false},
         {"file:///course/data/wrapper/swf/Menu.Swf", "file:///course/data/wrapper/swf/menu.swf", 2, true},
         {"file:///course/movie.swf.d/x.txt", "file:///course/movie.swf.d/x.txt", 2, true}, // ".swf" in a folder name
-        {"file:///course/x.txt?m=.SWF", "file:///course/x.txt?m=.swf", 2, true},           // or in a query
+        {"file:///course/x.txt?m=.SWF", "file:///course/x.txt?m=.swf", 2, true}, // or in a query
         {"file:///course/swf/readme.txt", "file:///course/swf/readme.txt", 2, false},
         {"ftp://HTTP.example/x", "ftp://http.example/x", 1, false},
     };

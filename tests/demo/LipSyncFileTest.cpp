@@ -8,7 +8,8 @@ using demo::lipSyncFileBytes;
 using demo::lipSyncText;
 using demo::parseLipSyncCodes;
 
-TEST(LipSyncCodes, ParsesCodesCommentsAndRefusesWhatIsNoCode) {
+TEST(LipSyncCodes, ParsesCodesCommentsAndRefusesWhatIsNoCode)
+{
     struct Case {
         const char* text;
         std::vector<std::uint8_t> codes;
@@ -33,26 +34,30 @@ TEST(LipSyncCodes, ParsesCodesCommentsAndRefusesWhatIsNoCode) {
     }
 }
 
-TEST(LipSyncCodes, ErrorNamesTheLine) {
+TEST(LipSyncCodes, ErrorNamesTheLine)
+{
     const auto parsed = parseLipSyncCodes("1\n2\n99\n");
     ASSERT_TRUE(parsed.error.has_value());
     EXPECT_NE(parsed.error->find("line 3"), std::string::npos) << *parsed.error;
 }
 
-TEST(LipSyncCodes, RefusesMoreCodesThanTheReaderHolds) {
+TEST(LipSyncCodes, RefusesMoreCodesThanTheReaderHolds)
+{
     std::string many;
-    for (std::size_t i = 0; i < demo::kMostLipSyncCodes; ++i) many += "1 ";
+    for (std::size_t i = 0; i < demo::kMostLipSyncCodes; ++i)
+        many += "1 ";
     EXPECT_FALSE(parseLipSyncCodes(many).error.has_value());
     EXPECT_TRUE(parseLipSyncCodes(many + "1").error.has_value());
 }
 
-TEST(LipSyncFile, LayoutIsHeaderCountSpareBytesThenCodes) {
+TEST(LipSyncFile, LayoutIsHeaderCountSpareBytesThenCodes)
+{
     std::vector<std::uint8_t> codes(300, 5);
     codes.front() = 0;
     codes.back() = 79;
     const auto file = lipSyncFileBytes(codes);
     ASSERT_EQ(file.size(), 20U + 300U);
-    EXPECT_EQ(file[16], 44);  // 300 = 0x012C, low byte first
+    EXPECT_EQ(file[16], 44); // 300 = 0x012C, low byte first
     EXPECT_EQ(file[17], 1);
     EXPECT_EQ(file[18], 0);
     EXPECT_EQ(file[19], 0);
@@ -61,8 +66,6 @@ TEST(LipSyncFile, LayoutIsHeaderCountSpareBytesThenCodes) {
     EXPECT_EQ(lipSyncFileBytes({}).size(), 20U);
 }
 
-TEST(LipSyncFile, TextIsEachCodePlus48) {
-    EXPECT_EQ(lipSyncText({0, 1, 9, 10, 17, 79}), std::string("019:A\x7f"));
-}
+TEST(LipSyncFile, TextIsEachCodePlus48) { EXPECT_EQ(lipSyncText({0, 1, 9, 10, 17, 79}), std::string("019:A\x7f")); }
 
-}  // namespace
+} // namespace

@@ -11,14 +11,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 class BitReader {
 public:
-    BitReader(const Bytes& data, std::size_t pos = 0) : data_(data), pos_(pos) {}
+    BitReader(const Bytes& data, std::size_t pos = 0) : data_(data), pos_(pos) { }
     std::uint32_t ub(int bits);
     std::int32_t sb(int bits);
     std::uint32_t u8();
     std::uint32_t u16();
     std::uint32_t u32();
     std::string string();
-    void align() {
+    void align()
+    {
         if (bit_ != 0) {
             bit_ = 0;
             ++pos_;
@@ -29,7 +30,7 @@ public:
 private:
     const Bytes& data_;
     std::size_t pos_;
-    int bit_ = 0;  // bits of data_[pos_] already taken
+    int bit_ = 0; // bits of data_[pos_] already taken
 };
 
 struct Rect {
@@ -49,7 +50,7 @@ struct Movie {
     std::string signature;
     int version;
     std::uint32_t fileLength;
-    std::size_t uncompressedLength;  // header included
+    std::size_t uncompressedLength; // header included
     Rect stage;
     double frameRate;
     int frameCount;
@@ -69,12 +70,12 @@ std::vector<std::string> pushedStrings(const std::vector<Action>& actions);
 
 struct ShapePath {
     std::int32_t startX, startY;
-    std::int32_t endX, endY;  // the pen after the path's last edge
+    std::int32_t endX, endY; // the pen after the path's last edge
     std::uint32_t fill0, fill1;
     int edges;
-    Rect anchorBounds;  // of the start and every edge's end point
+    Rect anchorBounds; // of the start and every edge's end point
 };
 // Paths of a DefineShape (1) body.
 std::vector<ShapePath> readShapePaths(const Bytes& body, int* fillCount);
 
-}  // namespace swfread
+} // namespace swfread

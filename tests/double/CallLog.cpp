@@ -24,7 +24,8 @@ int CallLog::count(const std::string& prefix) const
 std::string describe(platform::Rect rect)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "{%g,%g,%g,%g}", double(rect.origin.x), double(rect.origin.y), double(rect.size.width), double(rect.size.height));
+    std::snprintf(text, sizeof text, "{%g,%g,%g,%g}", double(rect.origin.x), double(rect.origin.y),
+        double(rect.size.width), double(rect.size.height));
     return text;
 }
 

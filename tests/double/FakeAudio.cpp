@@ -13,14 +13,17 @@ namespace {
 std::string describe(const AudioStreamBasicDescription& f)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "{%g %s flags %u bytes/packet %u frames/packet %u bytes/frame %u channels %u bits %u}", f.mSampleRate, describeCode(f.mFormatID).c_str(), f.mFormatFlags,
-        f.mBytesPerPacket, f.mFramesPerPacket, f.mBytesPerFrame, f.mChannelsPerFrame, f.mBitsPerChannel);
+    std::snprintf(text, sizeof text,
+        "{%g %s flags %u bytes/packet %u frames/packet %u bytes/frame %u channels %u bits %u}", f.mSampleRate,
+        describeCode(f.mFormatID).c_str(), f.mFormatFlags, f.mBytesPerPacket, f.mFramesPerPacket, f.mBytesPerFrame,
+        f.mChannelsPerFrame, f.mBitsPerChannel);
     return text;
 }
 
 std::string where(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, UInt32 size)
 {
-    return describeCode(property) + " scope " + std::to_string(scope) + " element " + std::to_string(element) + " size " + std::to_string(size);
+    return describeCode(property) + " scope " + std::to_string(scope) + " element " + std::to_string(element) + " size "
+        + std::to_string(size);
 }
 
 FakeAudioUnit& unitOf(AudioUnit unit) { return *static_cast<FakeAudioUnit*>(unit); }
@@ -79,9 +82,11 @@ OSStatus FakeAudio::deliverInput(UInt32 frames)
 
 Component FakeAudio::findNextComponent(Component previous, const ComponentDescription* d)
 {
-    record("FindNextComponent " + std::string(previous ? "after" : "first") + " " + describeCode(d->componentType) + " " + describeCode(d->componentSubType) + " "
-        + describeCode(d->componentManufacturer) + " flags " + std::to_string(d->componentFlags) + " mask " + std::to_string(d->componentFlagsMask));
-    const bool matches = d->componentType == kAudioUnitType_Output && d->componentSubType == kAudioUnitSubType_HALOutput && d->componentManufacturer == kAudioUnitManufacturer_Apple;
+    record("FindNextComponent " + std::string(previous ? "after" : "first") + " " + describeCode(d->componentType) + " "
+        + describeCode(d->componentSubType) + " " + describeCode(d->componentManufacturer) + " flags "
+        + std::to_string(d->componentFlags) + " mask " + std::to_string(d->componentFlagsMask));
+    const bool matches = d->componentType == kAudioUnitType_Output && d->componentSubType == kAudioUnitSubType_HALOutput
+        && d->componentManufacturer == kAudioUnitManufacturer_Apple;
     if (!componentExists || previous || !matches)
         return nullptr;
     return &m_halComponent;
@@ -105,10 +110,12 @@ OSErr FakeAudio::closeComponent(ComponentInstance instance)
     return 0;
 }
 
-OSStatus FakeAudio::audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, const void* data, UInt32 dataSize)
+OSStatus FakeAudio::audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+    AudioUnitElement element, const void* data, UInt32 dataSize)
 {
     std::string call = "AudioUnitSetProperty " + where(property, scope, element, dataSize);
-    const bool isFormat = property == kAudioUnitProperty_StreamFormat && dataSize == sizeof(AudioStreamBasicDescription);
+    const bool isFormat
+        = property == kAudioUnitProperty_StreamFormat && dataSize == sizeof(AudioStreamBasicDescription);
     if (property == kAudioOutputUnitProperty_SetInputCallback)
         call += " callback";
     else if (isFormat)
@@ -131,7 +138,8 @@ OSStatus FakeAudio::audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID pro
     return 0;
 }
 
-OSStatus FakeAudio::audioUnitGetProperty(AudioUnit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, void* data, UInt32* dataSize)
+OSStatus FakeAudio::audioUnitGetProperty(AudioUnit, AudioUnitPropertyID property, AudioUnitScope scope,
+    AudioUnitElement element, void* data, UInt32* dataSize)
 {
     if (OSStatus status = record("AudioUnitGetProperty " + where(property, scope, element, *dataSize)))
         return status;
@@ -152,7 +160,8 @@ OSStatus FakeAudio::audioUnitGetProperty(AudioUnit, AudioUnitPropertyID property
 
 OSStatus FakeAudio::audioHardwareGetProperty(AudioHardwarePropertyID property, UInt32* dataSize, void* data)
 {
-    if (OSStatus status = record("AudioHardwareGetProperty " + describeCode(property) + " size " + std::to_string(*dataSize)))
+    if (OSStatus status
+        = record("AudioHardwareGetProperty " + describeCode(property) + " size " + std::to_string(*dataSize)))
         return status;
     if (property != kAudioHardwarePropertyDefaultInputDevice || *dataSize != sizeof defaultInputDevice)
         return kAudio_ParamError;
@@ -192,12 +201,14 @@ OSStatus FakeAudio::audioOutputUnitStop(AudioUnit unit)
     return 0;
 }
 
-OSStatus FakeAudio::audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags*, const AudioTimeStamp* timeStamp, UInt32 busNumber, UInt32 frames, AudioBufferList* data)
+OSStatus FakeAudio::audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags*, const AudioTimeStamp* timeStamp,
+    UInt32 busNumber, UInt32 frames, AudioBufferList* data)
 {
     char time[32] = "none";
     if (timeStamp)
         std::snprintf(time, sizeof time, "%g", timeStamp->mSampleTime);
-    if (OSStatus status = record("AudioUnitRender bus " + std::to_string(busNumber) + " frames " + std::to_string(frames) + " time " + time))
+    if (OSStatus status = record(
+            "AudioUnitRender bus " + std::to_string(busNumber) + " frames " + std::to_string(frames) + " time " + time))
         return status;
     FakeAudioUnit& u = unitOf(unit);
     const UInt32 channels = u.clientFormat ? u.clientFormat->mChannelsPerFrame : 0;
@@ -217,10 +228,14 @@ OSStatus FakeAudio::audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags*,
     return 0;
 }
 
-OSStatus FakeAudio::extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName, AudioFileTypeID fileType, const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout, ExtAudioFileRef* file)
+OSStatus FakeAudio::extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName,
+    AudioFileTypeID fileType, const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout,
+    ExtAudioFileRef* file)
 {
-    const std::string path = parentDirectory->path.empty() ? "(no directory)/" + fileName : pathInDirectory(*parentDirectory, fileName);
-    if (OSStatus status = record("ExtAudioFileCreateNew " + path + " type " + describeCode(fileType) + " " + describe(*dataFormat) + " layout " + (layout ? "some" : "none")))
+    const std::string path
+        = parentDirectory->path.empty() ? "(no directory)/" + fileName : pathInDirectory(*parentDirectory, fileName);
+    if (OSStatus status = record("ExtAudioFileCreateNew " + path + " type " + describeCode(fileType) + " "
+            + describe(*dataFormat) + " layout " + (layout ? "some" : "none")))
         return status;
     if (parentDirectory->path.empty())
         return fnfErr;
@@ -238,7 +253,8 @@ OSStatus FakeAudio::extAudioFileCreateNew(const FSRef* parentDirectory, const CF
     return 0;
 }
 
-OSStatus FakeAudio::extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize, const void* data)
+OSStatus FakeAudio::extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize,
+    const void* data)
 {
     std::string call = "ExtAudioFileSetProperty " + describeCode(property) + " size " + std::to_string(dataSize);
     if (property == kExtAudioFileProperty_ClientDataFormat && dataSize == sizeof(AudioStreamBasicDescription))
@@ -251,9 +267,11 @@ OSStatus FakeAudio::extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePr
     return 0;
 }
 
-OSStatus FakeAudio::extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize, void* data)
+OSStatus FakeAudio::extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize,
+    void* data)
 {
-    if (OSStatus status = record("ExtAudioFileGetProperty " + describeCode(property) + " size " + std::to_string(*dataSize)))
+    if (OSStatus status
+        = record("ExtAudioFileGetProperty " + describeCode(property) + " size " + std::to_string(*dataSize)))
         return status;
     if (property != kExtAudioFileProperty_AudioConverter || *dataSize != sizeof(AudioConverterRef))
         return kAudio_ParamError;
@@ -262,7 +280,8 @@ OSStatus FakeAudio::extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePr
     return 0;
 }
 
-OSStatus FakeAudio::audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize, const void* data)
+OSStatus FakeAudio::audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property,
+    UInt32 dataSize, const void* data)
 {
     std::string call = "AudioConverterSetProperty " + describeCode(property) + " size " + std::to_string(dataSize);
     std::vector<SInt32> values(dataSize / sizeof(SInt32));
@@ -279,7 +298,8 @@ OSStatus FakeAudio::audioConverterSetProperty(AudioConverterRef converter, Audio
 
 OSStatus FakeAudio::extAudioFileWriteAsync(ExtAudioFileRef file, UInt32 frames, const AudioBufferList* data)
 {
-    if (OSStatus status = record("ExtAudioFileWriteAsync frames " + std::to_string(frames) + (data ? "" : " list none")))
+    if (OSStatus status
+        = record("ExtAudioFileWriteAsync frames " + std::to_string(frames) + (data ? "" : " list none")))
         return status;
     FakeAudioFile& f = fileOf(file);
     if (f.disposed)

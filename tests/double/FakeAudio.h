@@ -74,22 +74,37 @@ public:
     int overruns = 0;
 
     // platform::AudioSystem
-    platform::Component findNextComponent(platform::Component previous, const platform::ComponentDescription* description) override;
+    platform::Component findNextComponent(platform::Component previous,
+        const platform::ComponentDescription* description) override;
     platform::OSErr openAComponent(platform::Component component, platform::ComponentInstance* instance) override;
     platform::OSErr closeComponent(platform::ComponentInstance instance) override;
-    platform::OSStatus audioUnitSetProperty(platform::AudioUnit unit, platform::AudioUnitPropertyID property, platform::AudioUnitScope scope, platform::AudioUnitElement element, const void* data, platform::UInt32 dataSize) override;
-    platform::OSStatus audioUnitGetProperty(platform::AudioUnit unit, platform::AudioUnitPropertyID property, platform::AudioUnitScope scope, platform::AudioUnitElement element, void* data, platform::UInt32* dataSize) override;
-    platform::OSStatus audioHardwareGetProperty(platform::AudioHardwarePropertyID property, platform::UInt32* dataSize, void* data) override;
+    platform::OSStatus audioUnitSetProperty(platform::AudioUnit unit, platform::AudioUnitPropertyID property,
+        platform::AudioUnitScope scope, platform::AudioUnitElement element, const void* data,
+        platform::UInt32 dataSize) override;
+    platform::OSStatus audioUnitGetProperty(platform::AudioUnit unit, platform::AudioUnitPropertyID property,
+        platform::AudioUnitScope scope, platform::AudioUnitElement element, void* data,
+        platform::UInt32* dataSize) override;
+    platform::OSStatus audioHardwareGetProperty(platform::AudioHardwarePropertyID property, platform::UInt32* dataSize,
+        void* data) override;
     platform::OSStatus audioUnitInitialize(platform::AudioUnit unit) override;
     platform::OSStatus audioUnitUninitialize(platform::AudioUnit unit) override;
     platform::OSStatus audioOutputUnitStart(platform::AudioUnit unit) override;
     platform::OSStatus audioOutputUnitStop(platform::AudioUnit unit) override;
-    platform::OSStatus audioUnitRender(platform::AudioUnit unit, platform::AudioUnitRenderActionFlags* actionFlags, const platform::AudioTimeStamp* timeStamp, platform::UInt32 busNumber, platform::UInt32 frames, platform::AudioBufferList* data) override;
-    platform::OSStatus extAudioFileCreateNew(const platform::FSRef* parentDirectory, const platform::CFStringRef& fileName, platform::AudioFileTypeID fileType, const platform::AudioStreamBasicDescription* dataFormat, const platform::AudioChannelLayout* layout, platform::ExtAudioFileRef* file) override;
-    platform::OSStatus extAudioFileSetProperty(platform::ExtAudioFileRef file, platform::ExtAudioFilePropertyID property, platform::UInt32 dataSize, const void* data) override;
-    platform::OSStatus extAudioFileGetProperty(platform::ExtAudioFileRef file, platform::ExtAudioFilePropertyID property, platform::UInt32* dataSize, void* data) override;
-    platform::OSStatus audioConverterSetProperty(platform::AudioConverterRef converter, platform::AudioConverterPropertyID property, platform::UInt32 dataSize, const void* data) override;
-    platform::OSStatus extAudioFileWriteAsync(platform::ExtAudioFileRef file, platform::UInt32 frames, const platform::AudioBufferList* data) override;
+    platform::OSStatus audioUnitRender(platform::AudioUnit unit, platform::AudioUnitRenderActionFlags* actionFlags,
+        const platform::AudioTimeStamp* timeStamp, platform::UInt32 busNumber, platform::UInt32 frames,
+        platform::AudioBufferList* data) override;
+    platform::OSStatus extAudioFileCreateNew(const platform::FSRef* parentDirectory,
+        const platform::CFStringRef& fileName, platform::AudioFileTypeID fileType,
+        const platform::AudioStreamBasicDescription* dataFormat, const platform::AudioChannelLayout* layout,
+        platform::ExtAudioFileRef* file) override;
+    platform::OSStatus extAudioFileSetProperty(platform::ExtAudioFileRef file,
+        platform::ExtAudioFilePropertyID property, platform::UInt32 dataSize, const void* data) override;
+    platform::OSStatus extAudioFileGetProperty(platform::ExtAudioFileRef file,
+        platform::ExtAudioFilePropertyID property, platform::UInt32* dataSize, void* data) override;
+    platform::OSStatus audioConverterSetProperty(platform::AudioConverterRef converter,
+        platform::AudioConverterPropertyID property, platform::UInt32 dataSize, const void* data) override;
+    platform::OSStatus extAudioFileWriteAsync(platform::ExtAudioFileRef file, platform::UInt32 frames,
+        const platform::AudioBufferList* data) override;
     platform::OSStatus extAudioFileDispose(platform::ExtAudioFileRef file) override;
     // Logs "applicationWillTerminate: AudioOutputUnitStop" and
     // "applicationWillTerminate: ExtAudioFileDispose PATH" for each unit it

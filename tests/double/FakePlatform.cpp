@@ -14,7 +14,8 @@ std::string yesNo(platform::BOOL flag) { return flag ? "YES" : "NO"; }
 std::string describe(platform::Color color)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "{%g,%g,%g,%g}", double(color.red), double(color.green), double(color.blue), double(color.alpha));
+    std::snprintf(text, sizeof text, "{%g,%g,%g,%g}", double(color.red), double(color.green), double(color.blue),
+        double(color.alpha));
     return text;
 }
 
@@ -37,10 +38,12 @@ std::optional<std::string> FakeBundle::pathForResourceOfType(const std::string& 
     return path;
 }
 
-std::optional<std::string> FakeBundle::pathForResourceOfTypeInDirectory(const std::string& name, const std::string& type, const std::string& directory) const
+std::optional<std::string> FakeBundle::pathForResourceOfTypeInDirectory(const std::string& name,
+    const std::string& type, const std::string& directory) const
 {
     auto path = m_directory.pathForResourceOfTypeInDirectory(name, type, directory);
-    m_log.add("bundle.pathForResourceOfTypeInDirectory " + name + " " + type + " " + directory + " -> " + optionalPath(path));
+    m_log.add(
+        "bundle.pathForResourceOfTypeInDirectory " + name + " " + type + " " + directory + " -> " + optionalPath(path));
     return path;
 }
 
@@ -178,17 +181,20 @@ void FakeWindow::completeSystemFullScreenTransition(platform::Rect screenFrame)
         m_frameBeforeSystemFullScreen = m_frame;
         m_systemFullScreen = true;
         applyFrame({screenFrame.origin, size});
-        platform::NotificationCenter::defaultCenter().postNotificationNameObject(platform::kDidEnterFullScreenNotification, this);
+        platform::NotificationCenter::defaultCenter()
+            .postNotificationNameObject(platform::kDidEnterFullScreenNotification, this);
     } else {
         m_systemFullScreen = false;
         applyFrame(m_frameBeforeSystemFullScreen);
-        platform::NotificationCenter::defaultCenter().postNotificationNameObject(platform::kDidExitFullScreenNotification, this);
+        platform::NotificationCenter::defaultCenter()
+            .postNotificationNameObject(platform::kDidExitFullScreenNotification, this);
     }
 }
 
 // Notification centre
 
-void FakeNotificationCenter::addObserverSelectorNameObject(const void* observer, platform::NotificationHandler selector, const std::string& name, const void* object)
+void FakeNotificationCenter::addObserverSelectorNameObject(const void* observer, platform::NotificationHandler selector,
+    const std::string& name, const void* object)
 {
     m_log.add("notificationCenter.addObserver " + name + (object ? " object" : " nil"));
     m_center.addObserverSelectorNameObject(observer, std::move(selector), name, object);
@@ -241,11 +247,7 @@ platform::BOOL FakeWorkspace::openURL(const platform::URL& url)
 
 // Flash view
 
-FakeFlashView::FakeFlashView(CallLog& log, platform::Rect frame)
-    : m_log(log)
-    , m_frame(frame)
-{
-}
+FakeFlashView::FakeFlashView(CallLog& log, platform::Rect frame) : m_log(log), m_frame(frame) { }
 
 void FakeFlashView::setFrame(platform::Rect frame)
 {
@@ -255,9 +257,15 @@ void FakeFlashView::setFrame(platform::Rect frame)
 
 void FakeFlashView::addSubview(platform::View&) { m_log.add("flashView.addSubview"); }
 
-void FakeFlashView::setBackgroundColor(platform::Color color) { m_log.add("flashView.setBackgroundColor " + describe(color)); }
+void FakeFlashView::setBackgroundColor(platform::Color color)
+{
+    m_log.add("flashView.setBackgroundColor " + describe(color));
+}
 
-void FakeFlashView::setEnabledSecurity(platform::BOOL enabled) { m_log.add("flashView.setEnabledSecurity " + yesNo(enabled)); }
+void FakeFlashView::setEnabledSecurity(platform::BOOL enabled)
+{
+    m_log.add("flashView.setEnabledSecurity " + yesNo(enabled));
+}
 
 void FakeFlashView::setSendRightClick(platform::BOOL send) { m_log.add("flashView.setSendRightClick " + yesNo(send)); }
 
@@ -267,9 +275,11 @@ void FakeFlashView::setDelegate(platform::ESFlashViewDelegate* delegate)
     m_delegate = delegate;
 }
 
-void FakeFlashView::loadMovieAtURLWithBaseURL(const platform::Bytes& movie, const platform::URL& movieURL, const platform::URL& baseURL)
+void FakeFlashView::loadMovieAtURLWithBaseURL(const platform::Bytes& movie, const platform::URL& movieURL,
+    const platform::URL& baseURL)
 {
-    m_log.add("flashView.loadMovieAtURLWithBaseURL " + std::to_string(movie.size()) + " " + movieURL.absoluteString() + " " + baseURL.absoluteString());
+    m_log.add("flashView.loadMovieAtURLWithBaseURL " + std::to_string(movie.size()) + " " + movieURL.absoluteString()
+        + " " + baseURL.absoluteString());
     loadedMovie = movie;
     loadedMovieURL = movieURL;
     loadedBaseURL = baseURL;
@@ -336,7 +346,8 @@ void FakeApplication::advanceTime(double seconds)
 {
     double until = m_now + seconds;
     for (;;) {
-        auto next = std::min_element(m_pending.begin(), m_pending.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
+        auto next = std::min_element(m_pending.begin(), m_pending.end(),
+            [](const Pending& a, const Pending& b) { return a.due < b.due; });
         if (next == m_pending.end() || next->due > until)
             break;
         m_now = next->due;

@@ -36,7 +36,8 @@ public:
     FakeBundle(CallLog& log, std::string path) : m_log(log), m_directory(std::move(path)) { }
     std::string bundlePath() const override;
     std::optional<std::string> pathForResourceOfType(const std::string& name, const std::string& type) const override;
-    std::optional<std::string> pathForResourceOfTypeInDirectory(const std::string& name, const std::string& type, const std::string& directory) const override;
+    std::optional<std::string> pathForResourceOfTypeInDirectory(const std::string& name, const std::string& type,
+        const std::string& directory) const override;
 
 private:
     CallLog& m_log;
@@ -142,7 +143,8 @@ public:
 class FakeNotificationCenter final : public platform::NotificationCenter {
 public:
     explicit FakeNotificationCenter(CallLog& log) : m_log(log) { }
-    void addObserverSelectorNameObject(const void* observer, platform::NotificationHandler selector, const std::string& name, const void* object) override;
+    void addObserverSelectorNameObject(const void* observer, platform::NotificationHandler selector,
+        const std::string& name, const void* object) override;
     void removeObserverNameObject(const void* observer, const std::string& name, const void* object) override;
     void postNotificationNameObject(const std::string& name, const void* object) override;
 
@@ -187,7 +189,8 @@ public:
     void setEnabledSecurity(platform::BOOL enabled) override;
     void setSendRightClick(platform::BOOL send) override;
     void setDelegate(platform::ESFlashViewDelegate* delegate) override;
-    void loadMovieAtURLWithBaseURL(const platform::Bytes& movie, const platform::URL& movieURL, const platform::URL& baseURL) override;
+    void loadMovieAtURLWithBaseURL(const platform::Bytes& movie, const platform::URL& movieURL,
+        const platform::URL& baseURL) override;
     void setVariableToValue(const std::string& name, const std::string& value) override;
 
     platform::ESFlashViewDelegate* delegate() const { return m_delegate; }

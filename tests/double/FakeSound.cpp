@@ -19,7 +19,8 @@ platform::BOOL FakeSound::stop()
     return wasPlaying ? platform::YES : platform::NO;
 }
 
-std::shared_ptr<platform::Sound> FakeSoundSystem::soundWithContentsOfFile(const std::string& path, platform::BOOL byReference)
+std::shared_ptr<platform::Sound> FakeSoundSystem::soundWithContentsOfFile(const std::string& path,
+    platform::BOOL byReference)
 {
     m_log.add("Sound.initWithContentsOfFile " + path + " byReference " + (byReference ? "YES" : "NO"));
     struct stat info;

@@ -33,7 +33,8 @@ private:
 class FakeSoundSystem final : public platform::SoundSystem {
 public:
     explicit FakeSoundSystem(CallLog& log) : m_log(log) { }
-    std::shared_ptr<platform::Sound> soundWithContentsOfFile(const std::string& path, platform::BOOL byReference) override;
+    std::shared_ptr<platform::Sound> soundWithContentsOfFile(const std::string& path,
+        platform::BOOL byReference) override;
 
     // Paths of files that hold no readable audio.
     std::set<std::string> unreadable;

@@ -14,8 +14,14 @@ TEST(PathString, DeletesTheLastComponent)
         const char* parent;
     };
     const Case cases[] = {
-        {"/a/b/GlyphGrove.swf", "/a/b"}, {"/a/b/", "/a"}, {"/a", "/"}, {"/", "/"},
-        {"a/b", "a"}, {"a", ""}, {"", ""}, {"/a//b", "/a"},
+        {"/a/b/GlyphGrove.swf", "/a/b"},
+        {"/a/b/", "/a"},
+        {"/a", "/"},
+        {"/", "/"},
+        {"a/b", "a"},
+        {"a", ""},
+        {"", ""},
+        {"/a//b", "/a"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::stringByDeletingLastPathComponent(c.path), c.parent) << c.path;
@@ -27,7 +33,8 @@ TEST(Data, ReadsTheWholeFileOfAFileURL)
     platform::Bytes bytes(200000);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = std::uint8_t(i * 7);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     EXPECT_EQ(platform::dataWithContentsOfURL(platform::URL::fileURLWithPath(file.string())), bytes);
     std::filesystem::remove(file);

@@ -20,10 +20,12 @@ TEST(LogLineFilter, ShortLinesPassByteForByteAndLongOnesAreCutAndMarked)
     EXPECT_EQ(LogLineFilter::capped("main movie \x01 %s %@ \xC3\xA9"), "main movie \x01 %s %@ \xC3\xA9");
     EXPECT_EQ(LogLineFilter::capped(limit), limit);
     EXPECT_EQ(LogLineFilter::capped(limit + "b"), limit + " [cut: 4097 bytes in all]");
-    EXPECT_EQ(LogLineFilter::capped(std::string(16 << 20, 'w')), std::string(4096, 'w') + " [cut: 16777216 bytes in all]");
+    EXPECT_EQ(LogLineFilter::capped(std::string(16 << 20, 'w')),
+        std::string(4096, 'w') + " [cut: 16777216 bytes in all]");
     // A two-byte character across the limit is left out whole.
     const std::string straddling = std::string(LogLineFilter::kMaxLineBytes - 1, 'a') + "\xC3\xA9z";
-    EXPECT_EQ(LogLineFilter::capped(straddling), std::string(LogLineFilter::kMaxLineBytes - 1, 'a') + " [cut: 4098 bytes in all]");
+    EXPECT_EQ(LogLineFilter::capped(straddling),
+        std::string(LogLineFilter::kMaxLineBytes - 1, 'a') + " [cut: 4098 bytes in all]");
 }
 
 TEST(LogLineFilter, RepeatsWithinASecondBecomeOneCountedLine)
@@ -40,7 +42,7 @@ TEST(LogLineFilter, RepeatsWithinASecondBecomeOneCountedLine)
         {"disk full", 999ms, {}},
         {"other", 1000ms, {"(the line before repeated 3 more times)", "other"}},
         {"disk full", 1001ms, {"disk full"}},
-        {"disk full", 2001ms, {"disk full"}},    // a second after the line was written it is written again
+        {"disk full", 2001ms, {"disk full"}}, // a second after the line was written it is written again
         {"disk full", 2002ms, {}},
         {"disk full", 3002ms, {"(the line before repeated 1 more time)", "disk full"}},
         {"Recording stoped.", 3003ms, {"Recording stoped."}},
@@ -50,7 +52,8 @@ TEST(LogLineFilter, RepeatsWithinASecondBecomeOneCountedLine)
     LogLineFilter filter;
     const LogLineFilter::Clock::time_point start {};
     for (const Step& step : steps)
-        EXPECT_EQ(filter.linesFor(step.text, start + step.at), step.written) << step.text << " at " << step.at.count() << " ms";
+        EXPECT_EQ(filter.linesFor(step.text, start + step.at), step.written)
+            << step.text << " at " << step.at.count() << " ms";
     EXPECT_EQ(filter.flush(), Lines {});
     filter.linesFor("Recording stoped.", start + 3006ms);
     EXPECT_EQ(filter.flush(), Lines {"(the line before repeated 1 more time)"});
@@ -61,7 +64,8 @@ TEST(LogLineFilter, LongLinesCountAsRepeatsOfTheirCutForm)
     LogLineFilter filter;
     const std::string word(1 << 20, 'x');
     EXPECT_EQ(filter.linesFor(word, {}), Lines {LogLineFilter::capped(word)});
-    EXPECT_EQ(filter.linesFor(word + "y", {}), Lines {LogLineFilter::capped(word + "y")}); // another length, another mark
+    EXPECT_EQ(filter.linesFor(word + "y", {}),
+        Lines {LogLineFilter::capped(word + "y")}); // another length, another mark
     EXPECT_EQ(filter.linesFor(word + "y", {}), Lines {});
 }
 
@@ -76,7 +80,9 @@ TEST(SyslogSystemLog, WritesTheLinesToStandardError)
     }
     const std::string written = testing::internal::GetCapturedStderr();
     const std::string prefix = std::string(program_invocation_short_name) + "[" + std::to_string(::getpid()) + "] ";
-    EXPECT_EQ(written, prefix + "disk full\n" + prefix + "(the line before repeated 1 more time)\n" + prefix + std::string(4096, 'z') + " [cut: 5000 bytes in all]\n");
+    EXPECT_EQ(written,
+        prefix + "disk full\n" + prefix + "(the line before repeated 1 more time)\n" + prefix + std::string(4096, 'z')
+            + " [cut: 5000 bytes in all]\n");
 }
 
 } // namespace

@@ -29,7 +29,8 @@ TEST(URL, KeepsTextAndSplitsResourceSpecifier)
 
 TEST(URL, RejectsTextThatIsNoURL)
 {
-    for (const char* text : {"", "has blank", "bad%zzescape", "trail%2", "a\"b", "<x>", "two#frag#ments", "caf\xc3\xa9"})
+    for (const char* text :
+        {"", "has blank", "bad%zzescape", "trail%2", "a\"b", "<x>", "two#frag#ments", "caf\xc3\xa9"})
         EXPECT_FALSE(URL::URLWithString(text)) << text;
 }
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -53,8 +53,8 @@ protected:
 
 TEST_F(UserTemporaryDirectory, TmpdirIsTheUsersChoiceTakenAsItIs)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"/some/where", "/some/where/"}, {"/some/where/", "/some/where/"}, {"relative", "relative/"}};
+    const std::pair<std::string, std::string> cases[]
+        = {{"/some/where", "/some/where/"}, {"/some/where/", "/some/where/"}, {"relative", "relative/"}};
     for (const auto& [tmpdir, expected] : cases)
         EXPECT_EQ(userTemporaryDirectory({tmpdir, path("runtime"), path("shared")}), expected) << tmpdir;
 }
@@ -141,8 +141,8 @@ TEST_F(UserTemporaryDirectory, PrivateMeansADirectoryOfOursClosedToOthers)
     std::ofstream(root / "file") << "x";
     ::chmod(path("file").c_str(), 0600);
     fs::create_directory_symlink(path("closed"), path("link"));
-    const std::pair<const char*, bool> cases[] = {
-        {"open", false}, {"closed", true}, {"file", false}, {"link", false}, {"absent", false}};
+    const std::pair<const char*, bool> cases[]
+        = {{"open", false}, {"closed", true}, {"file", false}, {"link", false}, {"absent", false}};
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(isPrivateDirectory(path(name)), expected) << name;
 }

@@ -22,8 +22,14 @@ TEST_F(AudioToolboxTest, OperationsOnNoHandleFailWithoutReachingTheBackend)
     const std::function<OSStatus()> calls[] = {
         [] { return OSStatus(OpenAComponent(nullptr, nullptr)); },
         [] { return OSStatus(CloseComponent(nullptr)); },
-        [&] { return AudioUnitSetProperty(nullptr, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Input, 1, &value, size); },
-        [&] { return AudioUnitGetProperty(nullptr, kAudioDevicePropertyBufferFrameSize, kAudioUnitScope_Global, 0, &value, &size); },
+        [&] {
+            return AudioUnitSetProperty(nullptr, kAudioOutputUnitProperty_EnableIO, kAudioUnitScope_Input, 1, &value,
+                size);
+        },
+        [&] {
+            return AudioUnitGetProperty(nullptr, kAudioDevicePropertyBufferFrameSize, kAudioUnitScope_Global, 0, &value,
+                &size);
+        },
         [] { return AudioUnitInitialize(nullptr); },
         [] { return AudioUnitUninitialize(nullptr); },
         [] { return AudioOutputUnitStart(nullptr); },

@@ -68,7 +68,8 @@ TEST_F(RecorderTest, ConfiguresTheUnitThenTheFileStepByStep)
     EXPECT_EQ(configure(), 0);
     EXPECT_EQ(capturedStderr(), "");
 
-    const std::string client = "{48000 'lpcm' flags 41 bytes/packet 4 frames/packet 1 bytes/frame 4 channels 2 bits 32}";
+    const std::string client
+        = "{48000 'lpcm' flags 41 bytes/packet 4 frames/packet 1 bytes/frame 4 channels 2 bits 32}";
     const std::vector<std::string> expected = {
         "FindNextComponent first 'auou' 'ahal' 'appl' flags 0 mask 0",
         "OpenAComponent",
@@ -76,12 +77,15 @@ TEST_F(RecorderTest, ConfiguresTheUnitThenTheFileStepByStep)
         "AudioUnitSetProperty 2003 scope 2 element 0 size 4 value 0",
         "AudioHardwareGetProperty 'dIn ' size 4",
         "AudioUnitSetProperty 2000 scope 0 element 0 size 4 value 73",
-        "AudioUnitSetProperty 2005 scope 0 element 0 size " + std::to_string(sizeof(AURenderCallbackStruct)) + " callback",
+        "AudioUnitSetProperty 2005 scope 0 element 0 size " + std::to_string(sizeof(AURenderCallbackStruct))
+            + " callback",
         "AudioUnitGetProperty 8 scope 1 element 1 size 40",
         "AudioUnitSetProperty 8 scope 2 element 1 size 40 " + client,
         "AudioUnitGetProperty 'fsiz' scope 0 element 0 size 4",
         "AudioUnitInitialize",
-        "ExtAudioFileCreateNew " + resolvedDirectory() + "/GRhymeRockets2014 type 'm4af' {44100 'aac ' flags 0 bytes/packet 0 frames/packet 1024 bytes/frame 0 channels 2 bits 0} layout none",
+        "ExtAudioFileCreateNew " + resolvedDirectory()
+            + "/GRhymeRockets2014 type 'm4af' {44100 'aac ' flags 0 bytes/packet 0 frames/packet 1024 bytes/frame 0 "
+              "channels 2 bits 0} layout none",
         "ExtAudioFileSetProperty 'cfmt' size 40 " + client,
         "ExtAudioFileWriteAsync frames 0 list none",
     };
@@ -108,27 +112,52 @@ TEST_F(RecorderTest, FailureTable)
         std::string lastCall;
         bool fileCreated;
     };
-    const auto failing = [](const char* prefix, OSStatus status) { return [=](FakeAudio& a) { a.fail(prefix, status); }; };
+    const auto failing
+        = [](const char* prefix, OSStatus status) { return [=](FakeAudio& a) { a.fail(prefix, status); }; };
     const std::vector<Case> cases = {
         // The 16-bit code is widened with its sign: 0x1FFFF arrives as -1.
         {"open component", failing("OpenAComponent", 0x1FFFF), -1, "", "OpenAComponent", false},
-        {"no HAL component", [](FakeAudio& a) { a.componentExists = false; }, kAudio_ParamError, "failed to set AU input device\n", "AudioHardwareGetProperty", false},
-        {"enable input", failing("AudioUnitSetProperty 2003 scope 1", -1), 0, "", "ExtAudioFileWriteAsync frames 0", true},
-        {"disable output", failing("AudioUnitSetProperty 2003 scope 2", -1), 0, "", "ExtAudioFileWriteAsync frames 0", true},
-        {"default input device", failing("AudioHardwareGetProperty", fourCharCode("who?")), fourCharCode("who?"), "failed to get default input device\n", "AudioHardwareGetProperty", false},
-        {"current device", failing("AudioUnitSetProperty 2000", -10851), -10851, "failed to set AU input device\n", "AudioUnitSetProperty 2000", false},
+        {"no HAL component", [](FakeAudio& a) { a.componentExists = false; }, kAudio_ParamError,
+            "failed to set AU input device\n", "AudioHardwareGetProperty", false},
+        {"enable input", failing("AudioUnitSetProperty 2003 scope 1", -1), 0, "", "ExtAudioFileWriteAsync frames 0",
+            true},
+        {"disable output", failing("AudioUnitSetProperty 2003 scope 2", -1), 0, "", "ExtAudioFileWriteAsync frames 0",
+            true},
+        {"default input device", failing("AudioHardwareGetProperty", fourCharCode("who?")), fourCharCode("who?"),
+            "failed to get default input device\n", "AudioHardwareGetProperty", false},
+        {"current device", failing("AudioUnitSetProperty 2000", -10851), -10851, "failed to set AU input device\n",
+            "AudioUnitSetProperty 2000", false},
         {"input callback", failing("AudioUnitSetProperty 2005", -1), 0, "", "ExtAudioFileWriteAsync frames 0", true},
-        {"device format", failing("AudioUnitGetProperty 8 ", kFormatError), kFormatError, "failed to get input device ASBD\n", "AudioUnitGetProperty 8 ", false},
-        {"client format", failing("AudioUnitSetProperty 8 ", kFormatError), kFormatError, "failed to set input device ASBD\n", "AudioUnitSetProperty 8 ", false},
-        {"buffer frame size", failing("AudioUnitGetProperty 'fsiz'", -1), -1, "failed to get audio sample size\n", "AudioUnitGetProperty 'fsiz'", false},
-        {"initialise", failing("AudioUnitInitialize", fourCharCode("init")), fourCharCode("init"), "failed to initialize AU\n", "AudioUnitInitialize", false},
-        {"buffers of no frames", [](FakeAudio& a) { a.bufferFrameSize = 0; }, DCAudioFileRecorder::kBufferAllocationFailed, "failed to allocate buffers\n", "AudioUnitInitialize", false},
-        {"buffers too large to size", [](FakeAudio& a) { a.bufferFrameSize = 0x40000001; }, DCAudioFileRecorder::kBufferAllocationFailed, "failed to allocate buffers\n", "AudioUnitInitialize", false},
-        {"create file", failing("ExtAudioFileCreateNew", fourCharCode("wht?")), fourCharCode("wht?"), "ExtAudioFileCreateNew FAILED! 2003334207 'wht?'\n", "ExtAudioFileCreateNew", false},
-        {"file client format", failing("ExtAudioFileSetProperty", kFormatError), kFormatError, "ExtAudioFileSetProperty FAILED! 'fmt?'\n", "ExtAudioFileSetProperty", true},
-        {"prime writer", failing("ExtAudioFileWriteAsync frames 0", 1), 1, "ExtAudioFileWriteAsync FAILED! '    '\n", "ExtAudioFileWriteAsync frames 0", true},
-        {"mono: read converter", [](FakeAudio& a) { a.deviceFormat = FakeAudio::floatDeviceFormat(48000, 1); a.fail("ExtAudioFileGetProperty", -1); }, 0, "", "ExtAudioFileWriteAsync frames 0", true},
-        {"mono: channel map", [](FakeAudio& a) { a.deviceFormat = FakeAudio::floatDeviceFormat(48000, 1); a.fail("AudioConverterSetProperty", -1); }, 0, "", "ExtAudioFileWriteAsync frames 0", true},
+        {"device format", failing("AudioUnitGetProperty 8 ", kFormatError), kFormatError,
+            "failed to get input device ASBD\n", "AudioUnitGetProperty 8 ", false},
+        {"client format", failing("AudioUnitSetProperty 8 ", kFormatError), kFormatError,
+            "failed to set input device ASBD\n", "AudioUnitSetProperty 8 ", false},
+        {"buffer frame size", failing("AudioUnitGetProperty 'fsiz'", -1), -1, "failed to get audio sample size\n",
+            "AudioUnitGetProperty 'fsiz'", false},
+        {"initialise", failing("AudioUnitInitialize", fourCharCode("init")), fourCharCode("init"),
+            "failed to initialize AU\n", "AudioUnitInitialize", false},
+        {"buffers of no frames", [](FakeAudio& a) { a.bufferFrameSize = 0; },
+            DCAudioFileRecorder::kBufferAllocationFailed, "failed to allocate buffers\n", "AudioUnitInitialize", false},
+        {"buffers too large to size", [](FakeAudio& a) { a.bufferFrameSize = 0x40000001; },
+            DCAudioFileRecorder::kBufferAllocationFailed, "failed to allocate buffers\n", "AudioUnitInitialize", false},
+        {"create file", failing("ExtAudioFileCreateNew", fourCharCode("wht?")), fourCharCode("wht?"),
+            "ExtAudioFileCreateNew FAILED! 2003334207 'wht?'\n", "ExtAudioFileCreateNew", false},
+        {"file client format", failing("ExtAudioFileSetProperty", kFormatError), kFormatError,
+            "ExtAudioFileSetProperty FAILED! 'fmt?'\n", "ExtAudioFileSetProperty", true},
+        {"prime writer", failing("ExtAudioFileWriteAsync frames 0", 1), 1, "ExtAudioFileWriteAsync FAILED! '    '\n",
+            "ExtAudioFileWriteAsync frames 0", true},
+        {"mono: read converter",
+            [](FakeAudio& a) {
+                a.deviceFormat = FakeAudio::floatDeviceFormat(48000, 1);
+                a.fail("ExtAudioFileGetProperty", -1);
+            },
+            0, "", "ExtAudioFileWriteAsync frames 0", true},
+        {"mono: channel map",
+            [](FakeAudio& a) {
+                a.deviceFormat = FakeAudio::floatDeviceFormat(48000, 1);
+                a.fail("AudioConverterSetProperty", -1);
+            },
+            0, "", "ExtAudioFileWriteAsync frames 0", true},
     };
 
     for (const Case& c : cases) {
@@ -225,7 +254,8 @@ TEST_F(RecorderTest, ClientFormatAndBuffersFollowTheDevice)
         if (c.channelMap) {
             ASSERT_TRUE(map.has_value());
             EXPECT_EQ(*map, (std::vector<SInt32> {0, 0}));
-            EXPECT_EQ(platform.log.indexOf("ExtAudioFileGetProperty 'acnv' size 8"), platform.log.indexOf("AudioConverterSetProperty 'chmp' size 8 0 0") - 1);
+            EXPECT_EQ(platform.log.indexOf("ExtAudioFileGetProperty 'acnv' size 8"),
+                platform.log.indexOf("AudioConverterSetProperty 'chmp' size 8 0 0") - 1);
         } else {
             EXPECT_FALSE(map.has_value());
             EXPECT_EQ(platform.log.count("ExtAudioFileGetProperty"), 0);
@@ -349,7 +379,8 @@ TEST_F(RecorderTest, DestructionStopsBeforeItCompletesTheFileThenReleasesTheUnit
     captureStderr();
     recorder.reset();
     EXPECT_EQ(capturedStderr(), "Recording stoped.\n");
-    const std::vector<std::string> expected = {"AudioOutputUnitStop", "ExtAudioFileDispose", "AudioUnitUninitialize", "CloseComponent"};
+    const std::vector<std::string> expected
+        = {"AudioOutputUnitStop", "ExtAudioFileDispose", "AudioUnitUninitialize", "CloseComponent"};
     EXPECT_EQ(platform.log.calls(), expected);
     EXPECT_TRUE(audio.lastFile()->disposed);
 }

@@ -103,7 +103,8 @@ TEST_F(RecordingControllerTest, FailedStartLeavesNoRecorderAndTheNextStartTriesA
     };
     const Case cases[] = {
         {"AudioUnitInitialize", -1, "failed to initialize AU\nRecording stoped.\n"},
-        {"ExtAudioFileSetProperty", fourCharCode("fmt?"), "ExtAudioFileSetProperty FAILED! 'fmt?'\nRecording stoped.\n"},
+        {"ExtAudioFileSetProperty", fourCharCode("fmt?"),
+            "ExtAudioFileSetProperty FAILED! 'fmt?'\nRecording stoped.\n"},
         {"AudioOutputUnitStart", -2, "failed to start AU\nRecording stoped.\n"},
     };
     std::size_t units = 0;
@@ -189,7 +190,8 @@ TEST_F(RecordingControllerTest, PlayWithNoFileAnswersZeroAndStopDoesNothing)
 {
     EXPECT_EQ(delegate.PlayRecording(), 0);
     EXPECT_EQ(delegate.sound, nullptr);
-    EXPECT_EQ(platform.log.calls(), std::vector<std::string> {"Sound.initWithContentsOfFile " + recordingFilePath() + " byReference YES"});
+    EXPECT_EQ(platform.log.calls(),
+        std::vector<std::string> {"Sound.initWithContentsOfFile " + recordingFilePath() + " byReference YES"});
     EXPECT_EQ(delegate.StopPlayRecording(), 0);
     EXPECT_EQ(platform.log.count("Sound.stop"), 0);
 }

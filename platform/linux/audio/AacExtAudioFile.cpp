@@ -31,18 +31,16 @@ OSStatus AacFileConverter::setProperty(AudioConverterPropertyID property, UInt32
     return m_file.setChannelMap(map);
 }
 
-AacExtAudioFile::AacExtAudioFile(std::unique_ptr<AacFileWriter> writer)
-    : m_writer(std::move(writer))
-{
-}
+AacExtAudioFile::AacExtAudioFile(std::unique_ptr<AacFileWriter> writer) : m_writer(std::move(writer)) { }
 
 OSStatus AacExtAudioFile::create(const FSRef& directory, const std::string& name, AudioFileTypeID type,
     const AudioStreamBasicDescription& dataFormat, std::unique_ptr<AacExtAudioFile>* file)
 {
     if (type != kAudioFileM4AType)
         return status::kUnsupportedFileType;
-    if (dataFormat.mFormatID != kAudioFormatMPEG4AAC || !(dataFormat.mSampleRate >= 8000 && dataFormat.mSampleRate <= 96000)
-        || dataFormat.mChannelsPerFrame == 0 || dataFormat.mChannelsPerFrame > kMaxFileChannels
+    if (dataFormat.mFormatID != kAudioFormatMPEG4AAC
+        || !(dataFormat.mSampleRate >= 8000 && dataFormat.mSampleRate <= 96000) || dataFormat.mChannelsPerFrame == 0
+        || dataFormat.mChannelsPerFrame > kMaxFileChannels
         || (dataFormat.mFramesPerPacket != 0 && dataFormat.mFramesPerPacket != 1024))
         return status::kUnsupportedFormat;
     if (name.empty() || name.find('/') != std::string::npos)
@@ -53,7 +51,8 @@ OSStatus AacExtAudioFile::create(const FSRef& directory, const std::string& name
     if (::access(directory.path.c_str(), W_OK) != 0)
         return status::kNoPermission;
 
-    auto writer = AacFileWriter::create(pathInDirectory(directory, name), int(dataFormat.mSampleRate), int(dataFormat.mChannelsPerFrame));
+    auto writer = AacFileWriter::create(pathInDirectory(directory, name), int(dataFormat.mSampleRate),
+        int(dataFormat.mChannelsPerFrame));
     if (!writer)
         return status::kFileNotCreated;
     file->reset(new AacExtAudioFile(std::move(writer)));

@@ -13,8 +13,8 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -35,7 +35,8 @@ constexpr auto kWriterPeriod = std::chrono::milliseconds(10);
 
 } // namespace
 
-std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, int fileRate, int fileChannels, std::string* error)
+std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, int fileRate, int fileChannels,
+    std::string* error)
 {
     std::unique_ptr<AacFileWriter> writer(new AacFileWriter);
     auto fail = [&](const std::string& why) {
@@ -164,8 +165,8 @@ bool AacFileWriter::start()
     const int fileRate = m_encoder->sample_rate;
     AVChannelLayout inLayout;
     av_channel_layout_default(&inLayout, m_clientChannels);
-    int status = swr_alloc_set_opts2(&m_resampler, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, fileRate,
-        &inLayout, AV_SAMPLE_FMT_FLTP, int(std::lround(m_clientRate)), 0, nullptr);
+    int status = swr_alloc_set_opts2(&m_resampler, &m_encoder->ch_layout, AV_SAMPLE_FMT_FLTP, fileRate, &inLayout,
+        AV_SAMPLE_FMT_FLTP, int(std::lround(m_clientRate)), 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     if (status < 0)
         return false;
@@ -199,7 +200,8 @@ bool AacFileWriter::start()
 
     // Two seconds of client audio: the writer wakes for every block, so this
     // is room for a long stall of the disk or the scheduler.
-    m_ring = std::make_unique<PlanarRing>(std::size_t(m_clientChannels), std::size_t(std::max(8192.0, m_clientRate * 2)));
+    m_ring
+        = std::make_unique<PlanarRing>(std::size_t(m_clientChannels), std::size_t(std::max(8192.0, m_clientRate * 2)));
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -244,7 +246,8 @@ bool AacFileWriter::convert(const float* const* planes, int frames)
     // A null PLANES flushes what the resampler still holds.
     const auto** in = reinterpret_cast<const std::uint8_t**>(const_cast<const float**>(planes));
     for (;;) {
-        int made = swr_convert(m_resampler, m_convertedPlanes.data(), m_convertedCapacity, planes ? in : nullptr, planes ? frames : 0);
+        int made = swr_convert(m_resampler, m_convertedPlanes.data(), m_convertedCapacity, planes ? in : nullptr,
+            planes ? frames : 0);
         if (made < 0)
             return false;
         if (made > 0 && av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_convertedPlanes.data()), made) < made)

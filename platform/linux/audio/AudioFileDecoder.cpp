@@ -71,7 +71,8 @@ struct AudioFileDecoder::Run {
         if (decoder->ch_layout.nb_channels <= 0 || decoder->sample_rate <= 0)
             return false;
         if (swr_alloc_set_opts2(&resampler, &decoder->ch_layout, AV_SAMPLE_FMT_FLT, decoder->sample_rate,
-                &decoder->ch_layout, decoder->sample_fmt, decoder->sample_rate, 0, nullptr) < 0
+                &decoder->ch_layout, decoder->sample_fmt, decoder->sample_rate, 0, nullptr)
+                < 0
             || swr_init(resampler) < 0)
             return false;
         packet = av_packet_alloc();

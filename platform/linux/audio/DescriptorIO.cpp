@@ -77,10 +77,17 @@ std::int64_t seekTo(void* opaque, std::int64_t offset, int whence)
         return size;
     std::int64_t target = 0;
     switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = file.position + offset; break;
-    case SEEK_END: target = size + offset; break;
-    default: return AVERROR(EINVAL);
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = file.position + offset;
+        break;
+    case SEEK_END:
+        target = size + offset;
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
     if (target < 0)
         return AVERROR(EINVAL);
@@ -99,7 +106,7 @@ AVIOContext* openDescriptorIO(int fd, DescriptorDirection direction)
     auto* buffer = file ? static_cast<unsigned char*>(av_malloc(kBufferSize)) : nullptr;
     const bool writing = direction == DescriptorDirection::write;
     AVIOContext* context = buffer ? avio_alloc_context(buffer, kBufferSize, writing ? 1 : 0, file,
-                                        writing ? nullptr : readPacket, writing ? writePacket : nullptr, seekTo)
+                               writing ? nullptr : readPacket, writing ? writePacket : nullptr, seekTo)
                                   : nullptr;
     if (!context) {
         av_free(buffer);

@@ -56,11 +56,7 @@ UInt64 monotonicNanoseconds()
 
 } // namespace
 
-HalInputUnit::HalInputUnit(Connector connect, void* context)
-    : m_connect(connect)
-    , m_connectContext(context)
-{
-}
+HalInputUnit::HalInputUnit(Connector connect, void* context) : m_connect(connect), m_connectContext(context) { }
 
 HalInputUnit::~HalInputUnit() { uninitialize(); }
 
@@ -79,7 +75,8 @@ OSStatus HalInputUnit::resolveDevice(SourceInfo* info)
 
 OSStatus HalInputUnit::deviceFormat(SourceInfo* info) { return resolveDevice(info); }
 
-OSStatus HalInputUnit::setProperty(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, const void* data, UInt32 size)
+OSStatus HalInputUnit::setProperty(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element,
+    const void* data, UInt32 size)
 {
     if (m_initialized && property != kAudioOutputUnitProperty_SetInputCallback)
         return status::kWrongState;
@@ -140,7 +137,8 @@ OSStatus HalInputUnit::setProperty(AudioUnitPropertyID property, AudioUnitScope 
     }
 }
 
-OSStatus HalInputUnit::getProperty(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, void* data, UInt32* size)
+OSStatus HalInputUnit::getProperty(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element,
+    void* data, UInt32* size)
 {
     switch (property) {
     case kAudioOutputUnitProperty_EnableIO:
@@ -245,7 +243,8 @@ void HalInputUnit::blockArrived(void* self, std::uint32_t frames)
     unit->m_timeStamp.mRateScalar = 1.0;
     unit->m_timeStamp.mFlags = kTimeStampSampleTimeValid | kTimeStampHostTimeValid;
     AudioUnitRenderActionFlags flags = 0;
-    unit->m_callback.inputProc(unit->m_callback.inputProcRefCon, &flags, &unit->m_timeStamp, kHalInputElement, frames, nullptr);
+    unit->m_callback.inputProc(unit->m_callback.inputProcRefCon, &flags, &unit->m_timeStamp, kHalInputElement, frames,
+        nullptr);
     unit->m_inCallback = false;
     unit->m_sampleTime += frames;
 }

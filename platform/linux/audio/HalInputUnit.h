@@ -23,8 +23,10 @@ public:
     HalInputUnit(const HalInputUnit&) = delete;
     HalInputUnit& operator=(const HalInputUnit&) = delete;
 
-    OSStatus setProperty(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, const void* data, UInt32 size);
-    OSStatus getProperty(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, void* data, UInt32* size);
+    OSStatus setProperty(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, const void* data,
+        UInt32 size);
+    OSStatus getProperty(AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, void* data,
+        UInt32* size);
     OSStatus initialize();
     OSStatus uninitialize();
     OSStatus start();

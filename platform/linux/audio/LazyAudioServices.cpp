@@ -35,7 +35,9 @@ private:
     {
         // Kept open for the life of the process: its objects are never destroyed.
         void* handle = ::dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto entry = handle ? reinterpret_cast<linux_audio::AudioModuleEntry>(::dlsym(handle, linux_audio::kAudioModuleEntry)) : nullptr;
+        auto entry = handle
+            ? reinterpret_cast<linux_audio::AudioModuleEntry>(::dlsym(handle, linux_audio::kAudioModuleEntry))
+            : nullptr;
         if (!entry) {
             std::fprintf(stderr, "the audio layer cannot be loaded: %s\n", ::dlerror());
             m_tried.store(true, std::memory_order_release);
@@ -71,12 +73,14 @@ public:
         AudioSystem* audio = loaded();
         return audio ? audio->closeComponent(instance) : OSErr(kAudio_ParamError);
     }
-    OSStatus audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, const void* data, UInt32 dataSize) override
+    OSStatus audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+        AudioUnitElement element, const void* data, UInt32 dataSize) override
     {
         AudioSystem* audio = loaded();
         return audio ? audio->audioUnitSetProperty(unit, property, scope, element, data, dataSize) : missing();
     }
-    OSStatus audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, void* data, UInt32* dataSize) override
+    OSStatus audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+        AudioUnitElement element, void* data, UInt32* dataSize) override
     {
         AudioSystem* audio = loaded();
         return audio ? audio->audioUnitGetProperty(unit, property, scope, element, data, dataSize) : missing();
@@ -106,28 +110,34 @@ public:
         AudioSystem* audio = loaded();
         return audio ? audio->audioOutputUnitStop(unit) : missing();
     }
-    OSStatus audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timeStamp, UInt32 busNumber, UInt32 frames, AudioBufferList* data) override
+    OSStatus audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timeStamp,
+        UInt32 busNumber, UInt32 frames, AudioBufferList* data) override
     {
         // The capture thread: the module is open by then (a unit came from it).
         AudioSystem* audio = loaded();
         return audio ? audio->audioUnitRender(unit, actionFlags, timeStamp, busNumber, frames, data) : missing();
     }
-    OSStatus extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName, AudioFileTypeID fileType, const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout, ExtAudioFileRef* file) override
+    OSStatus extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName, AudioFileTypeID fileType,
+        const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout, ExtAudioFileRef* file) override
     {
         AudioSystem* audio = loaded();
-        return audio ? audio->extAudioFileCreateNew(parentDirectory, fileName, fileType, dataFormat, layout, file) : missing();
+        return audio ? audio->extAudioFileCreateNew(parentDirectory, fileName, fileType, dataFormat, layout, file)
+                     : missing();
     }
-    OSStatus extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize, const void* data) override
+    OSStatus extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize,
+        const void* data) override
     {
         AudioSystem* audio = loaded();
         return audio ? audio->extAudioFileSetProperty(file, property, dataSize, data) : missing();
     }
-    OSStatus extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize, void* data) override
+    OSStatus extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize,
+        void* data) override
     {
         AudioSystem* audio = loaded();
         return audio ? audio->extAudioFileGetProperty(file, property, dataSize, data) : missing();
     }
-    OSStatus audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize, const void* data) override
+    OSStatus audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize,
+        const void* data) override
     {
         AudioSystem* audio = loaded();
         return audio ? audio->audioConverterSetProperty(converter, property, dataSize, data) : missing();
@@ -179,8 +189,7 @@ struct LazyAudioServices::Parts {
     LazySoundSystem sound {module};
 };
 
-LazyAudioServices::LazyAudioServices(std::string modulePath)
-    : m_parts(std::make_unique<Parts>(std::move(modulePath)))
+LazyAudioServices::LazyAudioServices(std::string modulePath) : m_parts(std::make_unique<Parts>(std::move(modulePath)))
 {
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 // The one component this backend registers.
 struct HalOutputComponent final : OpaqueComponent {
-    ComponentDescription description {kAudioUnitType_Output, kAudioUnitSubType_HALOutput, kAudioUnitManufacturer_Apple, 0, 0};
+    ComponentDescription description {kAudioUnitType_Output, kAudioUnitSubType_HALOutput, kAudioUnitManufacturer_Apple,
+        0, 0};
 };
 HalOutputComponent halOutput;
 
@@ -33,14 +34,18 @@ std::shared_ptr<PulseConnection> PulseAudioSystem::connection()
     return m_connection;
 }
 
-std::shared_ptr<PulseConnection> PulseAudioSystem::connectionFor(void* self) { return static_cast<PulseAudioSystem*>(self)->connection(); }
+std::shared_ptr<PulseConnection> PulseAudioSystem::connectionFor(void* self)
+{
+    return static_cast<PulseAudioSystem*>(self)->connection();
+}
 
 Component PulseAudioSystem::findNextComponent(Component previous, const ComponentDescription* description)
 {
     if (previous)
         return nullptr;
     const ComponentDescription& offered = halOutput.description;
-    if (matches(description->componentType, offered.componentType) && matches(description->componentSubType, offered.componentSubType)
+    if (matches(description->componentType, offered.componentType)
+        && matches(description->componentSubType, offered.componentSubType)
         && matches(description->componentManufacturer, offered.componentManufacturer))
         return &halOutput;
     return nullptr;
@@ -62,12 +67,14 @@ OSErr PulseAudioSystem::closeComponent(ComponentInstance instance)
     return 0;
 }
 
-OSStatus PulseAudioSystem::audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, const void* data, UInt32 dataSize)
+OSStatus PulseAudioSystem::audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+    AudioUnitElement element, const void* data, UInt32 dataSize)
 {
     return unitOf(unit).setProperty(property, scope, element, data, dataSize);
 }
 
-OSStatus PulseAudioSystem::audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, void* data, UInt32* dataSize)
+OSStatus PulseAudioSystem::audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+    AudioUnitElement element, void* data, UInt32* dataSize)
 {
     return unitOf(unit).getProperty(property, scope, element, data, dataSize);
 }
@@ -94,14 +101,17 @@ OSStatus PulseAudioSystem::audioUnitUninitialize(AudioUnit unit) { return unitOf
 OSStatus PulseAudioSystem::audioOutputUnitStart(AudioUnit unit) { return unitOf(unit).start(); }
 OSStatus PulseAudioSystem::audioOutputUnitStop(AudioUnit unit) { return unitOf(unit).stop(); }
 
-OSStatus PulseAudioSystem::audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32, UInt32 frames, AudioBufferList* data)
+OSStatus PulseAudioSystem::audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
+    UInt32 frames, AudioBufferList* data)
 {
     if (!data)
         return kAudio_ParamError;
     return unitOf(unit).render(frames, data);
 }
 
-OSStatus PulseAudioSystem::extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName, AudioFileTypeID fileType, const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout*, ExtAudioFileRef* file)
+OSStatus PulseAudioSystem::extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName,
+    AudioFileTypeID fileType, const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout*,
+    ExtAudioFileRef* file)
 {
     if (!parentDirectory || !dataFormat || !file)
         return kAudio_ParamError;
@@ -114,17 +124,20 @@ OSStatus PulseAudioSystem::extAudioFileCreateNew(const FSRef* parentDirectory, c
     return result;
 }
 
-OSStatus PulseAudioSystem::extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize, const void* data)
+OSStatus PulseAudioSystem::extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property,
+    UInt32 dataSize, const void* data)
 {
     return fileOf(file).setProperty(property, dataSize, data);
 }
 
-OSStatus PulseAudioSystem::extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize, void* data)
+OSStatus PulseAudioSystem::extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property,
+    UInt32* dataSize, void* data)
 {
     return fileOf(file).getProperty(property, dataSize, data);
 }
 
-OSStatus PulseAudioSystem::audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize, const void* data)
+OSStatus PulseAudioSystem::audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property,
+    UInt32 dataSize, const void* data)
 {
     return static_cast<AacFileConverter*>(converter)->setProperty(property, dataSize, data);
 }

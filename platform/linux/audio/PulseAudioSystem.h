@@ -21,19 +21,27 @@ public:
     OSErr openAComponent(Component component, ComponentInstance* instance) override;
     OSErr closeComponent(ComponentInstance instance) override;
 
-    OSStatus audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, const void* data, UInt32 dataSize) override;
-    OSStatus audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope, AudioUnitElement element, void* data, UInt32* dataSize) override;
+    OSStatus audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+        AudioUnitElement element, const void* data, UInt32 dataSize) override;
+    OSStatus audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
+        AudioUnitElement element, void* data, UInt32* dataSize) override;
     OSStatus audioHardwareGetProperty(AudioHardwarePropertyID property, UInt32* dataSize, void* data) override;
     OSStatus audioUnitInitialize(AudioUnit unit) override;
     OSStatus audioUnitUninitialize(AudioUnit unit) override;
     OSStatus audioOutputUnitStart(AudioUnit unit) override;
     OSStatus audioOutputUnitStop(AudioUnit unit) override;
-    OSStatus audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timeStamp, UInt32 busNumber, UInt32 frames, AudioBufferList* data) override;
+    OSStatus audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timeStamp,
+        UInt32 busNumber, UInt32 frames, AudioBufferList* data) override;
 
-    OSStatus extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName, AudioFileTypeID fileType, const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout, ExtAudioFileRef* file) override;
-    OSStatus extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize, const void* data) override;
-    OSStatus extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize, void* data) override;
-    OSStatus audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize, const void* data) override;
+    OSStatus extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName, AudioFileTypeID fileType,
+        const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout,
+        ExtAudioFileRef* file) override;
+    OSStatus extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize,
+        const void* data) override;
+    OSStatus extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize,
+        void* data) override;
+    OSStatus audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize,
+        const void* data) override;
     OSStatus extAudioFileWriteAsync(ExtAudioFileRef file, UInt32 frames, const AudioBufferList* data) override;
     OSStatus extAudioFileDispose(ExtAudioFileRef file) override;
     void applicationWillTerminate() override;

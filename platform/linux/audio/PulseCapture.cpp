@@ -5,10 +5,7 @@
 
 namespace platform::linux_audio {
 
-PulseCapture::PulseCapture(std::shared_ptr<PulseConnection> connection)
-    : m_connection(std::move(connection))
-{
-}
+PulseCapture::PulseCapture(std::shared_ptr<PulseConnection> connection) : m_connection(std::move(connection)) { }
 
 PulseCapture::~PulseCapture() { stop(); }
 

@@ -21,8 +21,8 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(std::string* error)
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, GG_APP_NAME);
     pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, GG_APP_ID);
     pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, GG_APP_ID);
-    connection->m_context = pa_context_new_with_proplist(
-        pa_threaded_mainloop_get_api(connection->m_mainloop), GG_APP_NAME, properties);
+    connection->m_context
+        = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(connection->m_mainloop), GG_APP_NAME, properties);
     pa_proplist_free(properties);
     if (!connection->m_context)
         return fail("cannot create the PulseAudio context");
@@ -91,9 +91,6 @@ bool PulseConnection::await(pa_operation* operation)
     return done;
 }
 
-void PulseConnection::contextStateChanged(pa_context*, void* self)
-{
-    static_cast<PulseConnection*>(self)->signal();
-}
+void PulseConnection::contextStateChanged(pa_context*, void* self) { static_cast<PulseConnection*>(self)->signal(); }
 
 } // namespace platform::linux_audio

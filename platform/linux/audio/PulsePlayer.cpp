@@ -6,10 +6,7 @@ namespace platform::linux_audio {
 
 class PulsePlayer::Playback {
 public:
-    explicit Playback(std::unique_ptr<AudioFileDecoder> source)
-        : decoder(std::move(source))
-    {
-    }
+    explicit Playback(std::unique_ptr<AudioFileDecoder> source) : decoder(std::move(source)) { }
 
     // Used on the connection's thread only, once the stream is connected.
     std::unique_ptr<AudioFileDecoder> decoder;
@@ -52,10 +49,7 @@ void PulsePlayer::Playback::writable(pa_stream* stream, std::size_t bytes, void*
     }
 }
 
-void PulsePlayer::Playback::drained(pa_stream*, int, void* self)
-{
-    static_cast<Playback*>(self)->playing = false;
-}
+void PulsePlayer::Playback::drained(pa_stream*, int, void* self) { static_cast<Playback*>(self)->playing = false; }
 
 void PulsePlayer::Playback::stateChanged(pa_stream* stream, void* self)
 {
@@ -97,7 +91,8 @@ std::shared_ptr<PulsePlayer::Playback> PulsePlayer::play(std::unique_ptr<AudioFi
         return nullptr;
     if (!ensureConnected())
         return nullptr;
-    pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, std::uint32_t(decoder->rate()), std::uint8_t(decoder->channels())};
+    pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, std::uint32_t(decoder->rate()),
+        std::uint8_t(decoder->channels())};
     pa_channel_map map;
     pa_channel_map_init_auto(&map, unsigned(decoder->channels()), PA_CHANNEL_MAP_DEFAULT);
 

@@ -4,10 +4,7 @@
 
 namespace platform::linux_audio {
 
-PulseSoundSystem::PulseSoundSystem()
-    : m_player(std::make_shared<PulsePlayer>())
-{
-}
+PulseSoundSystem::PulseSoundSystem() : m_player(std::make_shared<PulsePlayer>()) { }
 
 std::shared_ptr<Sound> PulseSoundSystem::soundWithContentsOfFile(const std::string& path, BOOL)
 {

@@ -14,7 +14,8 @@ void infoArrived(pa_context*, const pa_source_info* source, int eol, void* userd
 {
     auto* query = static_cast<Query*>(userdata);
     if (eol == 0 && source) {
-        query->info = {source->index, source->name ? source->name : "", {source->sample_spec.rate, source->sample_spec.channels}};
+        query->info = {source->index, source->name ? source->name : "",
+            {source->sample_spec.rate, source->sample_spec.channels}};
         query->found = true;
     }
     if (eol != 0)
@@ -35,14 +36,16 @@ bool querySourceByName(PulseConnection& connection, const std::string& name, Sou
 {
     Query query {&connection, {}};
     PulseConnection::Lock lock(connection);
-    return finish(connection, query, pa_context_get_source_info_by_name(connection.context(), name.c_str(), infoArrived, &query), info);
+    return finish(connection, query,
+        pa_context_get_source_info_by_name(connection.context(), name.c_str(), infoArrived, &query), info);
 }
 
 bool querySourceByIndex(PulseConnection& connection, std::uint32_t index, SourceInfo* info)
 {
     Query query {&connection, {}};
     PulseConnection::Lock lock(connection);
-    return finish(connection, query, pa_context_get_source_info_by_index(connection.context(), index, infoArrived, &query), info);
+    return finish(connection, query,
+        pa_context_get_source_info_by_index(connection.context(), index, infoArrived, &query), info);
 }
 
 } // namespace platform::linux_audio

@@ -46,8 +46,8 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_desktop::GdkMainScreen;
     installed.application = &application;
-    installed.system = new linux_desktop::GtkSystemServices(
-        application, linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
+    installed.system = new linux_desktop::GtkSystemServices(application,
+        linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
     installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
     // The audio layer (PulseAudio, FFmpeg) is opened at the first recording
     // or playback, not by the dynamic loader at launch.

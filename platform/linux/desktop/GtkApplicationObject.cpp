@@ -52,7 +52,8 @@ void GtkApplicationObject::terminate(const void*)
 void GtkApplicationObject::performSelectorWithObjectAfterDelay(Selector selector, double delay)
 {
     guint milliseconds = delay > 0 ? guint(std::lround(delay * 1000)) : 0;
-    g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, sendSelector, new Selector(std::move(selector)), deleteSelector);
+    g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, sendSelector, new Selector(std::move(selector)),
+        deleteSelector);
 }
 
 Window& GtkApplicationObject::makeMainWindow(Rect frame)

@@ -10,10 +10,7 @@ using Json = nlohmann::json;
 
 // Text that is not UTF-8 (a delegate's byte string) still goes out, with
 // the bad bytes replaced, rather than failing the whole reply.
-std::string jsonText(const Json& json)
-{
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string jsonText(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 // Strings are taken with their length: a name or an argument holding a NUL
 // ("doExit\u0000junk") reaches the delegate whole, never cut at the NUL.
@@ -75,9 +72,6 @@ std::string bridgeReply(const Value& result, const VariableAssignments& variable
     return "{\"result\":" + jsonText(jsonOfValue(result)) + ",\"variables\":" + jsonText(list) + "}";
 }
 
-std::string jsonStringLiteral(std::string_view text)
-{
-    return jsonText(Json(std::string(text)));
-}
+std::string jsonStringLiteral(std::string_view text) { return jsonText(Json(std::string(text))); }
 
 } // namespace platform::linux_desktop

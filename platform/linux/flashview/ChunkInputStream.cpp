@@ -1,6 +1,5 @@
 #include "platform/linux/flashview/ChunkInputStream.h"
 
-
 namespace platform::linux_desktop {
 
 namespace {
@@ -37,7 +36,8 @@ gssize readQueued(ChunkInputStream* self, void* buffer, gsize count, GError** er
 {
     ChunkQueue& queue = *self->queue;
     if (queue.isAbandoned() && queue.end() != ChunkQueue::End::Complete) {
-        g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT, "the movie's bytes ended before their announced length");
+        g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT,
+            "the movie's bytes ended before their announced length");
         return -1;
     }
     if (std::size_t read = queue.read(static_cast<std::uint8_t*>(buffer), count))
@@ -48,7 +48,8 @@ gssize readQueued(ChunkInputStream* self, void* buffer, gsize count, GError** er
     case ChunkQueue::End::Complete:
         return 0;
     case ChunkQueue::End::Failed:
-        g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT, "the movie's bytes ended before their announced length");
+        g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT,
+            "the movie's bytes ended before their announced length");
         return -1;
     case ChunkQueue::End::Open:
         break;
@@ -179,7 +180,8 @@ GInputStream* chunkInputStreamNew(ChunkQueue& queue)
 bool turnMainLoopUntilRoom(ChunkQueue& queue, std::chrono::milliseconds stallLimit)
 {
     // A tick wakes the loop to look at the clock when nothing else happens.
-    guint tick = g_timeout_add(100, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    guint tick = g_timeout_add(
+        100, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     std::uint64_t lastRead = queue.bytesRead();
     gint64 lastProgress = g_get_monotonic_time();
     bool roomMade = true;

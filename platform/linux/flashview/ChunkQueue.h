@@ -20,9 +20,9 @@ public:
     static constexpr std::size_t kDefaultCapacity = 4 * kChunkLength;
 
     enum class End {
-        Open,     // more may come
+        Open, // more may come
         Complete, // the body is whole: the reader sees its end
-        Failed,   // the body came up short: the reader sees an error
+        Failed, // the body came up short: the reader sees an error
     };
 
     // A queue is shared by whoever fills it and the stream that reads it,

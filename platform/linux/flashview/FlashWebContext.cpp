@@ -52,7 +52,8 @@ WebKitWebsiteDataManager* websiteDataManager()
     auto cache = data ? userFolder(g_get_user_cache_dir()) : std::nullopt;
     if (!data || !cache)
         return webkit_website_data_manager_new_ephemeral();
-    return webkit_website_data_manager_new("base-data-directory", data->c_str(), "base-cache-directory", cache->c_str(), nullptr);
+    return webkit_website_data_manager_new("base-data-directory", data->c_str(), "base-cache-directory", cache->c_str(),
+        nullptr);
 }
 
 } // namespace
@@ -80,6 +81,9 @@ WebKitWebContext* flashWebContext()
     return context;
 }
 
-void attachFlashView(WebKitWebView* webView, RuffleFlashView* view) { g_object_set_data(G_OBJECT(webView), kViewKey, view); }
+void attachFlashView(WebKitWebView* webView, RuffleFlashView* view)
+{
+    g_object_set_data(G_OBJECT(webView), kViewKey, view);
+}
 
 } // namespace platform::linux_desktop

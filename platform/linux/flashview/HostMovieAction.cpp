@@ -21,18 +21,9 @@ constexpr std::int32_t kVersion8Flag = 0x1000;
 constexpr std::int32_t kDontEnumFlag = 0x1;
 
 // One value per push, so that each expression stands on its own.
-Code& pushString(Code& c, std::string_view text)
-{
-    return c.push({std::string(text)});
-}
-Code& get(Code& c, std::string_view name)
-{
-    return pushString(c, name).op(Op::GetVariable);
-}
-Code& getMember(Code& c, std::string_view name)
-{
-    return pushString(c, name).op(Op::GetMember);
-}
+Code& pushString(Code& c, std::string_view text) { return c.push({std::string(text)}); }
+Code& get(Code& c, std::string_view name) { return pushString(c, name).op(Op::GetVariable); }
+Code& getMember(Code& c, std::string_view name) { return pushString(c, name).op(Op::GetMember); }
 // Runs SKIPPED unless the value on the stack is true.
 Code& unlessTrue(Code& c, const Code& skipped)
 {
@@ -128,7 +119,9 @@ Code setVariableFunction()
 Code liveVariableFunction()
 {
     auto askHost = [](bool take) {
-        return callMethod(variable("ei"), "call", {string(kHostVariableFunctionName), variable("name"), [take](Code& c) { c.push({swfgen::Boolean {take}}); }});
+        return callMethod(variable("ei"), "call",
+            {string(kHostVariableFunctionName), variable("name"),
+                [take](Code& c) { c.push({swfgen::Boolean {take}}); }});
     };
 
     Code take;
@@ -149,8 +142,10 @@ Code liveVariableFunction()
 
     Code body;
     pushString(body, "slot").push({swfgen::Undefined {}}).op(Op::DefineLocal);
-    statement(body, callMethod(variable("_level0"), "addProperty", {variable("name"), [getter](Code& c) { function(c, {}, getter); },
-        [setter](Code& c) { function(c, {"value"}, setter); }}));
+    statement(body,
+        callMethod(variable("_level0"), "addProperty",
+            {variable("name"), [getter](Code& c) { function(c, {}, getter); },
+                [setter](Code& c) { function(c, {"value"}, setter); }}));
     Code live;
     function(live, {"ei", "name"}, body);
     return live;
@@ -172,11 +167,11 @@ void reportOriginalSize(Code& c, std::uint32_t originalLength)
     // Math.max(0, loaded.call(_level0) - (total.call(_level0) - ORIGINAL))
     Code loaded;
     callMethod(variable("Math"), "max", {integer(0), [original](Code& d) {
-        callMethod(variable("loaded"), "call", {variable("_level0")})(d);
-        callMethod(variable("total"), "call", {variable("_level0")})(d);
-        original(d);
-        d.op(Op::Subtract).op(Op::Subtract);
-    }})(loaded);
+                                             callMethod(variable("loaded"), "call", {variable("_level0")})(d);
+                                             callMethod(variable("total"), "call", {variable("_level0")})(d);
+                                             original(d);
+                                             d.op(Op::Subtract).op(Op::Subtract);
+                                         }})(loaded);
     loaded.op(Op::Return);
 
     function(pushString(get(c, "_level0"), "getBytesTotal"), {}, total).op(Op::SetMember);
@@ -194,8 +189,10 @@ Bytes hostMovieAction(const HostMovieActionOptions& options)
     statement(body, setPropFlags(variable("_global"), "flash", kVersion8Flag, 0));
     statement(body, setPropFlags(variable("ei"), "addCallback", 0, kVersion8Flag));
     const Code setter = setVariableFunction();
-    statement(body, callMethod(variable("ei"), "addCallback", {string(kSetVariableCallbackName), [](Code& c) { c.push({swfgen::Null {}}); },
-        [setter](Code& c) { c.append(setter); }}));
+    statement(body,
+        callMethod(variable("ei"), "addCallback",
+            {string(kSetVariableCallbackName), [](Code& c) { c.push({swfgen::Null {}}); },
+                [setter](Code& c) { c.append(setter); }}));
     statement(body, setPropFlags(variable("ei"), "addCallback", kVersion8Flag, 0));
     for (std::string_view name : options.liveVariables)
         statement(body, callMethod([live](Code& c) { c.append(live); }, "", {variable("ei"), string(name)}));
@@ -203,8 +200,9 @@ Bytes hostMovieAction(const HostMovieActionOptions& options)
 
     Code program;
     statement(program, setPropFlags(variable("_global"), "flash", 0, kVersion8Flag));
-    statement(program, callMethod([body](Code& c) { function(c, {"ei"}, body); }, "",
-        {[](Code& c) { getMember(getMember(get(c, "flash"), "external"), "ExternalInterface"); }}));
+    statement(program, callMethod([body](Code& c) { function(c, {"ei"}, body); }, "", {[](Code& c) {
+        getMember(getMember(get(c, "flash"), "external"), "ExternalInterface");
+    }}));
     return program.bytes();
 }
 

@@ -81,12 +81,13 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
         "javascript-can-open-windows-automatically", TRUE, "enable-developer-extras", debugging ? TRUE : FALSE,
-        "enable-write-console-messages-to-stdout", debugging ? TRUE : FALSE, "enable-back-forward-navigation-gestures", FALSE,
-        "media-playback-requires-user-gesture", FALSE, nullptr);
+        "enable-write-console-messages-to-stdout", debugging ? TRUE : FALSE, "enable-back-forward-navigation-gestures",
+        FALSE, "media-playback-requires-user-gesture", FALSE, nullptr);
     // Without this the page's AudioContext stays suspended and the movie is silent.
-    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-    m_webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", flashWebContext(), "settings", settings,
-        "website-policies", policies, nullptr));
+    WebKitWebsitePolicies* policies
+        = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    m_webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", flashWebContext(), "settings",
+        settings, "website-policies", policies, nullptr));
     g_object_ref_sink(m_webView);
     g_object_unref(settings);
     g_object_unref(policies);
@@ -127,9 +128,8 @@ void RuffleFlashView::setBackgroundColor(Color color)
 void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL)
 {
     // Ruffle has no SetVariable of its own: the movie gets one (AS2 only).
-    m_preparedMovie = std::async(std::launch::async, [movie] {
-        return withSetVariableCallback(movie, kLiveVariables).value_or(movie);
-    });
+    m_preparedMovie = std::async(std::launch::async,
+        [movie] { return withSetVariableCallback(movie, kLiveVariables).value_or(movie); });
     auto base = flashSchemeURLForFileURL(baseURL.absoluteString());
     if (!base)
         base = flashSchemeURLForFileURL(movieURL.absoluteString());
@@ -137,7 +137,8 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
     // The player names the movie (_url) by the URL it loads it from: the
     // scheme form of the movie's own file, so that URLs the movie builds
     // from it resolve where the movie lies.
-    m_movieURL = flashSchemeURLForFile(movieURL.absoluteString()).value_or(m_baseURL + lastPathComponent(movieURL.absoluteString()));
+    m_movieURL = flashSchemeURLForFile(movieURL.absoluteString())
+                     .value_or(m_baseURL + lastPathComponent(movieURL.absoluteString()));
     auto movieRequest = URL::URLWithString(requestURLForPageURL(m_movieURL));
     m_moviePath = movieRequest ? movieRequest->path() : std::nullopt;
     const std::filesystem::path page = std::filesystem::path(m_pluginPath) / "player.html";
@@ -168,7 +169,8 @@ void RuffleFlashView::sendVariablesToPage(const VariableAssignments& variables)
     std::string script = "window.glyphGroveHost && window.glyphGroveHost.setVariables(";
     script += bridgeReply(Value::Null {}, variables);
     script += ".variables);";
-    webkit_web_view_evaluate_javascript(m_webView, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(m_webView, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
+        nullptr, nullptr);
 }
 
 void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
@@ -176,7 +178,8 @@ void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
     // Written at once: the page's console lines come from the web process,
     // whose buffered output a killed process loses.
     if (m_debugging) {
-        std::printf("Flash player request %.3f %s\n", double(g_get_real_time()) / 1e6, webkit_uri_scheme_request_get_uri(request));
+        std::printf("Flash player request %.3f %s\n", double(g_get_real_time()) / 1e6,
+            webkit_uri_scheme_request_get_uri(request));
         std::fflush(stdout);
     }
     FlashSchemeRequest target = classifyFlashSchemeURL(webkit_uri_scheme_request_get_uri(request));
@@ -220,9 +223,8 @@ std::string RuffleFlashView::configJSON() const
     return "{\"movieURL\":" + jsonStringLiteral(m_movieURL) + ",\"base\":" + jsonStringLiteral(m_baseURL)
         + ",\"liveVariables\":[" + live + "],\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
-        + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
-        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
-        + ",\"renderer\":" + rendererJSON() + "}";
+        + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"") + ",\"contextMenu\":"
+        + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + ",\"renderer\":" + rendererJSON() + "}";
 }
 
 // Compared as paths: the web engine may write the URL's escapes otherwise.
@@ -263,7 +265,9 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
         return;
     }
     auto call = parseBridgeCall(requestBody(request));
-    if (!call || (endpoint != bridge_endpoint::kCall && endpoint != bridge_endpoint::kFSCommand && endpoint != bridge_endpoint::kNavigate)) {
+    if (!call
+        || (endpoint != bridge_endpoint::kCall && endpoint != bridge_endpoint::kFSCommand
+            && endpoint != bridge_endpoint::kNavigate)) {
         respondNotFound(request);
         return;
     }
@@ -328,7 +332,8 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
             headers.emplace_back(kStreamNumberHeader, std::to_string(*reportNumber));
         }
         GInputStream* body = chunkInputStreamNew(*queue);
-        respondWithStream(request, body, response.expectedContentLength, response.MIMEType.value_or(contentTypeForPath(requestURL)), headers);
+        respondWithStream(request, body, response.expectedContentLength,
+            response.MIMEType.value_or(contentTypeForPath(requestURL)), headers);
         g_object_unref(body);
     };
     auto waitForRoom = [](ChunkQueue& full) {
@@ -374,12 +379,14 @@ void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t tar
         Workspace::sharedWorkspace().openURL(*url);
 }
 
-gboolean RuffleFlashView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+gboolean RuffleFlashView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+    gpointer data)
 {
     auto* self = static_cast<RuffleFlashView*>(data);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
         return FALSE;
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitNavigationAction* action
+        = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string text = uri ? uri : "";
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && text == kPageURL) {
@@ -387,7 +394,8 @@ gboolean RuffleFlashView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* d
         return TRUE;
     }
     webkit_policy_decision_ignore(decision);
-    self->askNavigation(text, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? kTargetNewWindow : kTargetThisView);
+    self->askNavigation(text,
+        type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? kTargetNewWindow : kTargetThisView);
     return TRUE;
 }
 

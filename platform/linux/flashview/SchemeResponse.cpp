@@ -8,8 +8,8 @@ namespace platform::linux_desktop {
 namespace {
 
 // Finishes REQUEST with the body that STREAM reads, LENGTH bytes (-1: not known).
-void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, const std::string& contentType, int status,
-    const ResponseHeaders& extraHeaders = {})
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length,
+    const std::string& contentType, int status, const ResponseHeaders& extraHeaders = {})
 {
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(response, guint(status), status == 200 ? "OK" : "Not Found");
@@ -58,7 +58,8 @@ std::string contentTypeForPath(const std::string& path)
 void respondWithBytes(WebKitURISchemeRequest* request, Bytes bytes, const std::string& contentType)
 {
     auto* owned = new Bytes(std::move(bytes));
-    GBytes* data = g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer p) { delete static_cast<Bytes*>(p); }, owned);
+    GBytes* data = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<Bytes*>(p); }, owned);
     respond(request, data, contentType, 200);
 }
 
@@ -67,16 +68,13 @@ void respondWithText(WebKitURISchemeRequest* request, const std::string& text, c
     respond(request, g_bytes_new(text.data(), text.size()), contentType, 200);
 }
 
-void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length, const std::string& contentType,
-    const ResponseHeaders& extraHeaders)
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length,
+    const std::string& contentType, const ResponseHeaders& extraHeaders)
 {
     respondWithStream(request, stream, gint64(length < 0 ? -1 : length), contentType, 200, extraHeaders);
 }
 
-void respondNotFound(WebKitURISchemeRequest* request)
-{
-    respond(request, g_bytes_new(nullptr, 0), "text/plain", 404);
-}
+void respondNotFound(WebKitURISchemeRequest* request) { respond(request, g_bytes_new(nullptr, 0), "text/plain", 404); }
 
 std::optional<std::string> requestHeader(WebKitURISchemeRequest* request, const char* name)
 {

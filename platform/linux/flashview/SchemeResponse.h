@@ -23,8 +23,8 @@ void respondWithText(WebKitURISchemeRequest* request, const std::string& text, c
 // announced length (-1: not known).
 using ResponseHeaders = std::vector<std::pair<std::string, std::string>>;
 
-void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length, const std::string& contentType,
-    const ResponseHeaders& extraHeaders = {});
+void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, std::int64_t length,
+    const std::string& contentType, const ResponseHeaders& extraHeaders = {});
 void respondNotFound(WebKitURISchemeRequest* request);
 
 std::optional<std::string> requestHeader(WebKitURISchemeRequest* request, const char* name);

@@ -4,7 +4,8 @@
 
 namespace platform::linux_desktop {
 
-StreamingPluginStream::StreamingPluginStream(URL requestURL, ChunkQueue& queue, ResponseHandler onResponse, RoomWaiter waitForRoom)
+StreamingPluginStream::StreamingPluginStream(URL requestURL, ChunkQueue& queue, ResponseHandler onResponse,
+    RoomWaiter waitForRoom)
     : m_requestURL(std::move(requestURL))
     , m_queue(&queue)
     , m_onResponse(std::move(onResponse))

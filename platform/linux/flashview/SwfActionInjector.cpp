@@ -90,7 +90,8 @@ std::optional<std::size_t> firstTagOffset(const Bytes& body)
 
 } // namespace
 
-std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie, std::span<const std::string_view> liveVariables)
+std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie,
+    std::span<const std::string_view> liveVariables)
 {
     if (movie.size() < kHeaderSize || movie[1] != 'W' || movie[2] != 'S')
         return std::nullopt;

@@ -36,7 +36,7 @@ private:
 std::optional<Bytes> readRegularFile(const std::string& path, std::size_t maxLength)
 {
     OpenFile file(path);
-    struct stat status {};
+    struct stat status { };
     if (file.descriptor() < 0 || ::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     if (status.st_size < 0 || std::size_t(status.st_size) > maxLength)

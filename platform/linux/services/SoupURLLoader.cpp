@@ -14,10 +14,12 @@ namespace platform::linux_desktop {
 
 namespace {
 
-template<typename T> struct GObjectDeleter {
+template<typename T>
+struct GObjectDeleter {
     void operator()(T* object) const { g_object_unref(object); }
 };
-template<typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+template<typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
 struct URIDeleter {
     void operator()(GUri* uri) const { g_uri_unref(uri); }
@@ -65,7 +67,10 @@ URIPtr webURI(const char* text, GUri* base)
     return uri;
 }
 
-bool isRedirection(guint status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirection(guint status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 std::optional<Bytes> readBody(GInputStream* body, SoupMessage* message, const Transfer& transfer)
 {
@@ -93,17 +98,20 @@ std::optional<Bytes> fetch(const Transfer& transfer)
     URIPtr uri = webURI(transfer.url.c_str(), nullptr);
     if (!uri)
         return std::nullopt;
-    GObjectPtr<SoupSession> session(soup_session_new_with_options("timeout", transfer.limits.stallSeconds, "idle-timeout", 1u, nullptr));
+    GObjectPtr<SoupSession> session(
+        soup_session_new_with_options("timeout", transfer.limits.stallSeconds, "idle-timeout", 1u, nullptr));
     for (unsigned redirects = 0;; ++redirects) {
         GObjectPtr<SoupMessage> message(soup_message_new_from_uri("GET", uri.get()));
         soup_message_add_flags(message.get(), SOUP_MESSAGE_NO_REDIRECT);
-        GObjectPtr<GInputStream> body(soup_session_send(session.get(), message.get(), transfer.cancellable.get(), nullptr));
+        GObjectPtr<GInputStream> body(
+            soup_session_send(session.get(), message.get(), transfer.cancellable.get(), nullptr));
         if (!body)
             return std::nullopt;
         const guint status = soup_message_get_status(message.get());
         if (status >= 200 && status < 300)
             return readBody(body.get(), message.get(), transfer);
-        const char* location = soup_message_headers_get_one(soup_message_get_response_headers(message.get()), "Location");
+        const char* location
+            = soup_message_headers_get_one(soup_message_get_response_headers(message.get()), "Location");
         if (!isRedirection(status) || !location || redirects >= transfer.limits.maxRedirects)
             return std::nullopt;
         g_input_stream_close(body.get(), nullptr, nullptr);

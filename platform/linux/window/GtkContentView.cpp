@@ -6,8 +6,7 @@
 
 namespace platform::linux_desktop {
 
-GtkContentView::GtkContentView()
-    : m_layout(gtk_layout_new(nullptr, nullptr))
+GtkContentView::GtkContentView() : m_layout(gtk_layout_new(nullptr, nullptr))
 {
     g_object_ref_sink(m_layout);
     g_signal_connect(m_layout, "size-allocate", G_CALLBACK(onSizeAllocate), this);

@@ -142,8 +142,10 @@ void GtkMainWindow::perform(const WindowRequests& requests)
     if (requests.titleBarShift > 0)
         moveTitleBarDown(requests.titleBarShift);
     if (requests.notifyFullScreen)
-        NotificationCenter::defaultCenter().postNotificationNameObject(
-            *requests.notifyFullScreen ? kDidEnterFullScreenNotification : kDidExitFullScreenNotification, this);
+        NotificationCenter::defaultCenter().postNotificationNameObject(*requests.notifyFullScreen
+                ? kDidEnterFullScreenNotification
+                : kDidExitFullScreenNotification,
+            this);
 }
 
 void GtkMainWindow::toggleFullScreen(const void*) { perform(m_modes.toggleFullScreen(isMapped())); }
@@ -175,7 +177,6 @@ void GtkMainWindow::contentSizeChanged()
     if (m_delegate)
         m_delegate->windowDidResize({kDidResizeNotification, this});
 }
-
 
 gboolean GtkMainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data)
 {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <map>
 #include <numbers>
 
@@ -54,7 +54,8 @@ FileFacts probe(const std::string& path)
 {
     std::string text = run("ffprobe -v error -select_streams a:0 -show_entries "
                            "stream=codec_name,profile,sample_rate,channels:format=duration:format_tags=major_brand "
-                           "-of default=noprint_wrappers=1 " + quoted(path) + " 2>/dev/null");
+                           "-of default=noprint_wrappers=1 "
+        + quoted(path) + " 2>/dev/null");
     std::map<std::string, std::string> values;
     std::size_t start = 0;
     while (start < text.size()) {

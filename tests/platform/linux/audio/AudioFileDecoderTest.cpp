@@ -98,7 +98,9 @@ TEST_F(AudioFileDecoding, AnOpenedFileIsReadAsItWasWhateverBecomesOfItsName)
         EXPECT_EQ(decoder->channels(), 2);
         const std::vector<float> heard = readAll(*decoder, 4096);
         EXPECT_NEAR(double(heard.size()) / 2 / 44100, 1.0, 0.1);
-        EXPECT_GT(audio_check::analyse(audio_check::middle(audio_check::channel(heard, 2, 0), 44100, 0.5), 44100, 500).purity, 0.9);
+        EXPECT_GT(audio_check::analyse(audio_check::middle(audio_check::channel(heard, 2, 0), 44100, 0.5), 44100, 500)
+                      .purity,
+            0.9);
     }
 }
 

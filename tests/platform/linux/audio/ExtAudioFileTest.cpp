@@ -63,7 +63,8 @@ public:
     {
         for (std::size_t c = 0; c < m_planes.size(); ++c)
             for (std::size_t i = 0; i < m_planes[c].size(); ++i)
-                m_planes[c][i] = amplitudes[c] * float(std::sin(2 * std::numbers::pi * frequency * double(firstFrame + i) / rate));
+                m_planes[c][i]
+                    = amplitudes[c] * float(std::sin(2 * std::numbers::pi * frequency * double(firstFrame + i) / rate));
     }
     AudioBufferList* list() { return reinterpret_cast<AudioBufferList*>(m_storage.data()); }
 
@@ -112,7 +113,8 @@ TEST_P(ClientFormats, BecomeAacStereoAt44kHzWithTheToneOnBothChannels)
     const ClientCase& c = GetParam();
     const AudioStreamBasicDescription fileFormat = aacStereo();
     ExtAudioFileRef file = nullptr;
-    ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file), 0);
+    ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file),
+        0);
     const AudioStreamBasicDescription client = planarFloat(c.rate, c.channels);
     ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client), 0);
     if (!c.channelMap.empty()) {
@@ -120,7 +122,9 @@ TEST_P(ClientFormats, BecomeAacStereoAt44kHzWithTheToneOnBothChannels)
         UInt32 size = sizeof converter;
         ASSERT_EQ(ExtAudioFileGetProperty(file, kExtAudioFileProperty_AudioConverter, &size, &converter), 0);
         ASSERT_NE(converter, nullptr);
-        ASSERT_EQ(AudioConverterSetProperty(converter, kAudioConverterChannelMap, UInt32(c.channelMap.size() * 4), c.channelMap.data()), 0);
+        ASSERT_EQ(AudioConverterSetProperty(converter, kAudioConverterChannelMap, UInt32(c.channelMap.size() * 4),
+                      c.channelMap.data()),
+            0);
     }
     ASSERT_EQ(ExtAudioFileWriteAsync(file, 0, nullptr), 0);
 
@@ -155,7 +159,8 @@ TEST_P(ClientFormats, BecomeAacStereoAt44kHzWithTheToneOnBothChannels)
     EXPECT_NEAR(double(samples.size()) / 2 / 44100, seconds, 0.05);
     for (int channel = 0; channel < 2; ++channel) {
         SCOPED_TRACE("file channel " + std::to_string(channel));
-        auto tone = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, channel), 44100, 1.0), 44100, 1000);
+        auto tone = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, channel), 44100, 1.0),
+            44100, 1000);
         EXPECT_NEAR(tone.frequency, 1000, 3);
         EXPECT_GT(tone.levelDb, -20);
         EXPECT_GT(tone.purity, 0.9);
@@ -201,17 +206,20 @@ TEST_F(ExtAudioFileOnLinux, CallsOutOfOrderOrOutOfShapeAreRefused)
 {
     const AudioStreamBasicDescription fileFormat = aacStereo();
     ExtAudioFileRef file = nullptr;
-    ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file), 0);
+    ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file),
+        0);
     const OSStatus wrongState = OSStatus(fourCharCode("!ord"));
     PlanarBlock block(2, 512);
 
     AudioConverterRef converter = nullptr;
     UInt32 size = sizeof converter;
-    EXPECT_EQ(ExtAudioFileGetProperty(file, kExtAudioFileProperty_AudioConverter, &size, &converter), wrongState) << "no converter before a client format";
+    EXPECT_EQ(ExtAudioFileGetProperty(file, kExtAudioFileProperty_AudioConverter, &size, &converter), wrongState)
+        << "no converter before a client format";
     EXPECT_EQ(ExtAudioFileWriteAsync(file, 0, nullptr), wrongState) << "no writer without a client format";
     AudioStreamBasicDescription interleaved = planarFloat(48000, 2);
     interleaved.mFormatFlags &= ~kAudioFormatFlagIsNonInterleaved;
-    EXPECT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof interleaved, &interleaved), OSStatus(fourCharCode("fmt?")));
+    EXPECT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof interleaved, &interleaved),
+        OSStatus(fourCharCode("fmt?")));
 
     const AudioStreamBasicDescription client = planarFloat(48000, 2);
     ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client), 0);
@@ -220,15 +228,20 @@ TEST_F(ExtAudioFileOnLinux, CallsOutOfOrderOrOutOfShapeAreRefused)
     ASSERT_EQ(ExtAudioFileGetProperty(file, kExtAudioFileProperty_AudioConverter, &size, &converter), 0);
     const SInt32 one[] = {0};
     const SInt32 outOfRange[] = {0, 2};
-    EXPECT_EQ(AudioConverterSetProperty(converter, kAudioConverterChannelMap, sizeof one, one), OSStatus(fourCharCode("!siz")));
-    EXPECT_EQ(AudioConverterSetProperty(converter, kAudioConverterChannelMap, sizeof outOfRange, outOfRange), OSStatus(fourCharCode("!val")));
+    EXPECT_EQ(AudioConverterSetProperty(converter, kAudioConverterChannelMap, sizeof one, one),
+        OSStatus(fourCharCode("!siz")));
+    EXPECT_EQ(AudioConverterSetProperty(converter, kAudioConverterChannelMap, sizeof outOfRange, outOfRange),
+        OSStatus(fourCharCode("!val")));
 
     ASSERT_EQ(ExtAudioFileWriteAsync(file, 0, nullptr), 0);
     const SInt32 both[] = {0, 0};
-    EXPECT_EQ(AudioConverterSetProperty(converter, kAudioConverterChannelMap, sizeof both, both), wrongState) << "map after the writer started";
-    EXPECT_EQ(ExtAudioFileWriteAsync(file, 1024, block.list()), OSStatus(fourCharCode("!siz"))) << "more frames than the buffers hold";
+    EXPECT_EQ(AudioConverterSetProperty(converter, kAudioConverterChannelMap, sizeof both, both), wrongState)
+        << "map after the writer started";
+    EXPECT_EQ(ExtAudioFileWriteAsync(file, 1024, block.list()), OSStatus(fourCharCode("!siz")))
+        << "more frames than the buffers hold";
     block.list()->mNumberBuffers = 1;
-    EXPECT_EQ(ExtAudioFileWriteAsync(file, 512, block.list()), OSStatus(fourCharCode("!val"))) << "fewer buffers than channels";
+    EXPECT_EQ(ExtAudioFileWriteAsync(file, 512, block.list()), OSStatus(fourCharCode("!val")))
+        << "fewer buffers than channels";
     EXPECT_EQ(ExtAudioFileDispose(file), 0);
     EXPECT_TRUE(audio_check::probe(path()).readable) << "a file with no audio is still a complete file";
 }
@@ -241,7 +254,8 @@ TEST_F(ExtAudioFileOnLinux, AudioTheWriterCannotTakeIsReportedAsLost)
 {
     const AudioStreamBasicDescription fileFormat = aacStereo();
     ExtAudioFileRef file = nullptr;
-    ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file), 0);
+    ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file),
+        0);
     const AudioStreamBasicDescription client = planarFloat(48000, 2);
     ASSERT_EQ(ExtAudioFileSetProperty(file, kExtAudioFileProperty_ClientDataFormat, sizeof client, &client), 0);
     ASSERT_EQ(ExtAudioFileWriteAsync(file, 0, nullptr), 0);

@@ -107,7 +107,9 @@ Recorded checkRecording(const std::string& path)
     std::vector<float> samples = audio_check::decodeStereo(path);
     Recorded recorded;
     recorded.seconds = double(samples.size()) / 2 / 44100;
-    recorded.frequency = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, 0), 44100, 1.0), 44100, 1000).frequency;
+    recorded.frequency
+        = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, 0), 44100, 1.0), 44100, 1000)
+              .frequency;
     return recorded;
 }
 

@@ -2,9 +2,9 @@
 // calls reach the module after, and a module that cannot be opened leaves
 // recording failing and no sound, without ending the application.
 
+#include "platform/linux/audio/LazyAudioServices.h"
 #include "platform/AudioToolbox.h"
 #include "platform/Sound.h"
-#include "platform/linux/audio/LazyAudioServices.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ bool moduleIsLoaded()
     return handle != nullptr;
 }
 
-const ComponentDescription kHalOutput {kAudioUnitType_Output, kAudioUnitSubType_HALOutput, kAudioUnitManufacturer_Apple, 0, 0};
+const ComponentDescription kHalOutput {kAudioUnitType_Output, kAudioUnitSubType_HALOutput, kAudioUnitManufacturer_Apple,
+    0, 0};
 
 TEST(LazyAudioServices, TheModuleIsOpenedAtTheFirstUseAndAnswersFromThen)
 {

@@ -21,8 +21,7 @@ namespace {
 
 class Environment {
 public:
-    Environment(const char* name, const std::string& value)
-        : m_name(name)
+    Environment(const char* name, const std::string& value) : m_name(name)
     {
         if (const char* previous = std::getenv(name))
             m_previous = previous;
@@ -53,7 +52,8 @@ public:
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, sizeof address.sun_path - 1);
         m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_socket, 8) != 0)
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(m_socket, 8) != 0)
             throw std::runtime_error("cannot listen on " + path);
     }
     ~SilentSocket() { ::close(m_socket); }

@@ -14,9 +14,7 @@ using platform::linux_audio::PlanarRing;
 
 // Two planes whose samples count frames: channel c of frame n holds n + c / 2.
 struct Frames {
-    Frames(std::size_t count, std::uint64_t first)
-        : left(count)
-        , right(count)
+    Frames(std::size_t count, std::uint64_t first) : left(count), right(count)
     {
         for (std::size_t i = 0; i < count; ++i) {
             left[i] = float(first + i);

@@ -4,9 +4,9 @@
 
 #include "AudioCheck.h"
 
-#include "platform/posix/UserTemporaryDirectory.h"
 #include "platform/linux/audio/AacFileWriter.h"
 #include "platform/linux/audio/PulseSoundSystem.h"
+#include "platform/posix/UserTemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::string contentsOf(const fs::path& path)
 
 struct stat statusOf(const fs::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     ::lstat(path.c_str(), &info);
     return info;
 }
@@ -107,8 +107,10 @@ TEST_F(PrivateRecording, WhatWasPlantedAtTheNameKeepsItsContentsAndGetsNoneOfOur
         bool foreign;
     };
     const Case cases[] = {
-        {"a link to another file", false}, {"a link to a missing file", false},
-        {"a hard link to a foreign file", true}, {"an old recording open to all", false},
+        {"a link to another file", false},
+        {"a link to a missing file", false},
+        {"a hard link to a foreign file", true},
+        {"an old recording open to all", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.planted);
@@ -169,7 +171,8 @@ TEST_F(PrivateRecording, TwoUsersRecordingsNeverMeet)
         ASSERT_TRUE(recordTone(a, 1.0, 500));
         ASSERT_TRUE(recordTone(b, 1.0, 2000));
         for (const auto& [path, own, other] : {std::tuple {a, 500.0, 2000.0}, std::tuple {b, 2000.0, 500.0}}) {
-            const auto heard = audio_check::middle(audio_check::channel(audio_check::decodeStereo(path), 2, 0), 44100, 0.5);
+            const auto heard
+                = audio_check::middle(audio_check::channel(audio_check::decodeStereo(path), 2, 0), 44100, 0.5);
             EXPECT_GT(audio_check::analyse(heard, 44100, own).purity, 0.9) << path;
             EXPECT_LT(audio_check::analyse(heard, 44100, other).purity, 0.01) << path;
         }
@@ -195,7 +198,8 @@ TEST_F(PrivateRecording, PlaybackOpensOnlyOurOwnFileOfAacInMpeg4)
     ffmpeg("aac-in-matroska", "-c:a aac -f matroska");
     ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
     fs::create_directory(root / "folder");
-    std::vector<const char*> refused = {"link", "wav", "alac-in-mpeg4", "aac-without-mpeg4", "aac-in-matroska", "fifo", "folder", "missing"};
+    std::vector<const char*> refused
+        = {"link", "wav", "alac-in-mpeg4", "aac-without-mpeg4", "aac-in-matroska", "fifo", "folder", "missing"};
     if (canGiveAway()) {
         fs::copy_file(recording, root / "foreign");
         ASSERT_EQ(::chown((root / "foreign").c_str(), kOtherUser, kOtherUser), 0);

@@ -46,7 +46,8 @@ ToneFeeder::ToneFeeder(const std::string& sink, double frequency, float amplitud
     // and the gap would be blamed on the recorder.
     const std::uint32_t queued = kRate * sizeof(float) / 4;
     pa_buffer_attr attributes {std::uint32_t(-1), queued, std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1)};
-    pa_simple* stream = pa_simple_new(nullptr, "tone feeder", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &sampleFormat, nullptr, &attributes, &error);
+    pa_simple* stream = pa_simple_new(nullptr, "tone feeder", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &sampleFormat,
+        nullptr, &attributes, &error);
     if (!stream)
         return;
     m_started = true;
@@ -75,7 +76,8 @@ std::vector<float> record(const std::string& source, double seconds)
 {
     pa_sample_spec sampleFormat {PA_SAMPLE_FLOAT32NE, kRate, 1};
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "monitor check", PA_STREAM_RECORD, source.c_str(), "check", &sampleFormat, nullptr, nullptr, &error);
+    pa_simple* stream = pa_simple_new(nullptr, "monitor check", PA_STREAM_RECORD, source.c_str(), "check",
+        &sampleFormat, nullptr, nullptr, &error);
     std::vector<float> samples(std::size_t(seconds * kRate));
     if (!stream)
         return {};
@@ -85,8 +87,7 @@ std::vector<float> record(const std::string& source, double seconds)
     return samples;
 }
 
-DefaultSource::DefaultSource(const std::string& source)
-    : m_previous(run("pactl get-default-source 2>/dev/null"))
+DefaultSource::DefaultSource(const std::string& source) : m_previous(run("pactl get-default-source 2>/dev/null"))
 {
     if (std::system(("pactl set-default-source " + source + " >/dev/null 2>&1").c_str()) != 0)
         ADD_FAILURE() << "cannot make " << source << " the default source";

@@ -13,11 +13,11 @@ namespace pulse_test {
 
 bool serverReachable();
 
-#define REQUIRE_PULSE_SERVER()                                                                                       \
-    do {                                                                                                             \
-        if (!::pulse_test::serverReachable())                                                                        \
-            GTEST_SKIP() << "no PulseAudio server reachable through PULSE_SERVER; start one with "                  \
-                            "`eval \"$(scripts/pulse-test-daemon.sh start DIR)\"` (scripts/test.sh does)";          \
+#define REQUIRE_PULSE_SERVER()                                                                                         \
+    do {                                                                                                               \
+        if (!::pulse_test::serverReachable())                                                                          \
+            GTEST_SKIP() << "no PulseAudio server reachable through PULSE_SERVER; start one with "                     \
+                            "`eval \"$(scripts/pulse-test-daemon.sh start DIR)\"` (scripts/test.sh does)";             \
     } while (0)
 
 // Plays a sine into a sink until destroyed.

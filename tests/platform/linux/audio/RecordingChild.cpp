@@ -31,7 +31,8 @@ int main(int argc, char** argv)
             return 1;
         const auto begin = std::chrono::steady_clock::now();
         platform::prepareForTermination();
-        std::printf("%.1f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        std::printf("%.1f\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
         std::fflush(nullptr);
         std::exit(0);
     }

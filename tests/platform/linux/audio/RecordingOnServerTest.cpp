@@ -24,7 +24,8 @@ void expectToneOnBothChannels(const std::string& path)
     ASSERT_GT(samples.size(), std::size_t(2 * kFileRate));
     for (int c = 0; c < 2; ++c) {
         SCOPED_TRACE("channel " + std::to_string(c));
-        auto facts = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, c), kFileRate, 1.0), kFileRate, kTone);
+        auto facts = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, c), kFileRate, 1.0),
+            kFileRate, kTone);
         EXPECT_NEAR(facts.frequency, kTone, 3);
         EXPECT_GT(facts.levelDb, -20);
         EXPECT_GT(facts.purity, 0.9);
@@ -79,8 +80,10 @@ TEST_F(RecordingOnServer, MonoMicrophoneIsHeardOnBothChannels)
     EXPECT_EQ(audio_check::probe(session->recordingPath()).channels, 2);
     expectToneOnBothChannels(session->recordingPath());
     std::vector<float> samples = audio_check::decodeStereo(session->recordingPath());
-    auto left = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, 0), kFileRate, 1.0), kFileRate, kTone);
-    auto right = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, 1), kFileRate, 1.0), kFileRate, kTone);
+    auto left = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, 0), kFileRate, 1.0),
+        kFileRate, kTone);
+    auto right = audio_check::analyse(audio_check::middle(audio_check::channel(samples, 2, 1), kFileRate, 1.0),
+        kFileRate, kTone);
     EXPECT_NEAR(left.levelDb, right.levelDb, 0.5) << "both channels carry the one microphone at its level";
 }
 

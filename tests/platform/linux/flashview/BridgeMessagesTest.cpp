@@ -8,11 +8,12 @@ using platform::Value;
 
 TEST(BridgeMessages, ACallKeepsItsNameAndArgumentsInOrder)
 {
-    auto call = parseBridgeCall(R"({"name":"goWeb","arguments":["http://x.org/?a=\"1\"",2.5,7,true,null,[1,"a"],{"k":1}]})");
+    auto call
+        = parseBridgeCall(R"({"name":"goWeb","arguments":["http://x.org/?a=\"1\"",2.5,7,true,null,[1,"a"],{"k":1}]})");
     ASSERT_TRUE(call);
     EXPECT_EQ(call->name, "goWeb");
-    const std::vector<Value> expected = {Value("http://x.org/?a=\"1\""), Value(2.5), Value(7), Value(true), Value(Value::Null {}),
-        Value("[1,\"a\"]"), Value("{\"k\":1}")};
+    const std::vector<Value> expected = {Value("http://x.org/?a=\"1\""), Value(2.5), Value(7), Value(true),
+        Value(Value::Null {}), Value("[1,\"a\"]"), Value("{\"k\":1}")};
     EXPECT_EQ(call->arguments, expected);
 }
 
@@ -70,7 +71,8 @@ TEST(BridgeMessages, RejectsMessagesWithoutAStringName)
 TEST(BridgeMessages, TheReplyCarriesTheResultAndTheVariables)
 {
     EXPECT_EQ(bridgeReply(Value("return to AS"), {}), R"({"result":"return to AS","variables":[]})");
-    EXPECT_EQ(bridgeReply(Value::Null {}, {{"m_LipSync", "0:A\"\\\n"}}), R"({"result":null,"variables":[["m_LipSync","0:A\"\\\n"]]})");
+    EXPECT_EQ(bridgeReply(Value::Null {}, {{"m_LipSync", "0:A\"\\\n"}}),
+        R"({"result":null,"variables":[["m_LipSync","0:A\"\\\n"]]})");
     EXPECT_EQ(bridgeReply(Value(true), {{"a", "1"}, {"b", ""}}), R"({"result":true,"variables":[["a","1"],["b",""]]})");
 }
 

@@ -41,7 +41,10 @@ struct Reader {
         g_object_unref(cancellable);
     }
 
-    void next() { g_input_stream_read_async(stream, buffer, sizeof buffer, G_PRIORITY_DEFAULT, cancellable, done, this); }
+    void next()
+    {
+        g_input_stream_read_async(stream, buffer, sizeof buffer, G_PRIORITY_DEFAULT, cancellable, done, this);
+    }
     static void done(GObject*, GAsyncResult* result, gpointer data)
     {
         auto* self = static_cast<Reader*>(data);
@@ -59,10 +62,14 @@ struct Reader {
 // Calls CALL once from the main loop, as the web engine calls the scheme's handler.
 void callFromMainLoop(std::function<void()> call)
 {
-    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-    }, new std::function<void()>(std::move(call)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(call)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 struct Delivery {
@@ -75,11 +82,13 @@ struct Delivery {
 void deliverFromMainLoop(ChunkQueue& queue, Delivery delivery, bool& returned)
 {
     auto run = [&queue, delivery, &returned] {
-        StreamingPluginStream stream(*URL::URLWithString("file:///m.swf"), queue, nullptr, [](ChunkQueue& q) { turnMainLoopUntilRoom(q); });
+        StreamingPluginStream stream(*URL::URLWithString("file:///m.swf"), queue, nullptr,
+            [](ChunkQueue& q) { turnMainLoopUntilRoom(q); });
         stream.startStreamWithResponse({stream.requestURL(), std::nullopt, delivery.announced, std::nullopt});
         const Bytes body = pattern(delivery.length);
         for (std::size_t offset = 0; offset < body.size(); offset += ChunkQueue::kChunkLength)
-            stream.receivedData(std::span(body).subspan(offset, std::min(ChunkQueue::kChunkLength, body.size() - offset)));
+            stream.receivedData(
+                std::span(body).subspan(offset, std::min(ChunkQueue::kChunkLength, body.size() - offset)));
         if (delivery.finished)
             stream.finishedLoadingWithData(nullptr);
         stream.delegateReturned();
@@ -219,8 +228,8 @@ TEST(ChunkInputStream, TheReaderKeepsWithinItsConsumersWindow)
         std::uint64_t reported;
         std::size_t readable;
     };
-    for (Step step : {Step {0, kWindow}, Step {kWindow / 2, kWindow + kWindow / 2}, Step {kWindow / 4, kWindow + kWindow / 2},
-             Step {5 * kWindow, 6 * kWindow}}) {
+    for (Step step : {Step {0, kWindow}, Step {kWindow / 2, kWindow + kWindow / 2},
+             Step {kWindow / 4, kWindow + kWindow / 2}, Step {5 * kWindow, 6 * kWindow}}) {
         SCOPED_TRACE(step.reported);
         queue->consumerReceived(step.reported);
         turnAWhile();

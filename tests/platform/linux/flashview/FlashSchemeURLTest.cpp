@@ -27,7 +27,8 @@ TEST(FlashSchemeURL, ClassifiesEachKindOfRequest)
         {"flashplayer://bundle/a%20b/Menu.swf?lang=en#top", Kind::Stream, "file:///a%20b/Menu.swf?lang=en"},
         {"flashplayer://bundle/_playerish/x.swf", Kind::Stream, "file:///_playerish/x.swf"},
         // Absolute URLs of other schemes, as the page forwards them.
-        {"flashplayer://bundle/_stream?http%3A%2F%2Fexample.com%2FMovie.SWF%3Fa%3D1", Kind::Stream, "http://example.com/Movie.SWF?a=1"},
+        {"flashplayer://bundle/_stream?http%3A%2F%2Fexample.com%2FMovie.SWF%3Fa%3D1", Kind::Stream,
+            "http://example.com/Movie.SWF?a=1"},
         {"flashplayer://bundle/_stream?", Kind::Invalid, ""},
         {"flashplayer://bundle/_stream?%zz", Kind::Invalid, ""},
         {"flashplayer://other/x.swf", Kind::Invalid, ""},

@@ -14,29 +14,28 @@
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
 
-#include "tests/content/ContainerFixture.h"
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"
 #include "swfgen/Script.h"
 #include "swfgen/Tags.h"
+#include "tests/content/ContainerFixture.h"
 
-#include <gtest/gtest.h>
 #include <glib/gstdio.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cmath>
-#include <algorithm>
+#include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -73,7 +72,10 @@ Expr externalCall(const std::string& name, std::vector<Expr> args) { return exte
 
 // An FS command "report" with TEXT: the one way out of a movie of any
 // version (ExternalInterface is there for version 8 and later only).
-void report(swfgen::Actions& a, const std::string& label, Expr value) { fsCommand(a, lit("report"), concat({lit(label + "="), std::move(value)})); }
+void report(swfgen::Actions& a, const std::string& label, Expr value)
+{
+    fsCommand(a, lit("report"), concat({lit(label + "="), std::move(value)}));
+}
 
 // The main movie: a function call whose result it sends back, an FS
 // command, a movie loaded by a relative URL, a navigation, and a watch for
@@ -91,12 +93,15 @@ swfgen::Bytes mainMovie()
             // Reports each watched variable once, when it first has a value.
             for (const char* name : {"probeVar", "lateVar", "emptyVar"}) {
                 std::string reported = std::string(name) + "Reported";
-                ifElse(body, logicalNot(binary(member(var("_level0"), name), swfgen::Op::Equals2, lit(swfgen::Undefined {}))),
+                ifElse(body,
+                    logicalNot(binary(member(var("_level0"), name), swfgen::Op::Equals2, lit(swfgen::Undefined {}))),
                     [name, reported](swfgen::Actions& then) {
-                        ifElse(then, logicalNot(member(var("_level0"), reported)), [name, reported](swfgen::Actions& first) {
-                            evaluate(first, externalCall(std::string(name) + "Seen", {member(var("_level0"), name)}));
-                            setMember(first, var("_level0"), reported, lit(swfgen::Boolean {true}));
-                        });
+                        ifElse(then, logicalNot(member(var("_level0"), reported)),
+                            [name, reported](swfgen::Actions& first) {
+                                evaluate(first,
+                                    externalCall(std::string(name) + "Seen", {member(var("_level0"), name)}));
+                                setMember(first, var("_level0"), reported, lit(swfgen::Boolean {true}));
+                            });
                     });
             }
         }));
@@ -199,7 +204,8 @@ public:
 
 class ProbeDelegate final : public ESFlashViewDelegate {
 public:
-    Value flashViewCallFunctionWithArguments(ESFlashView&, const std::string& name, const std::vector<Value>& arguments) override
+    Value flashViewCallFunctionWithArguments(ESFlashView&, const std::string& name,
+        const std::vector<Value>& arguments) override
     {
         std::string entry = name;
         for (const Value& argument : arguments)
@@ -207,7 +213,8 @@ public:
         calls.push_back(entry);
         return Value("return to AS");
     }
-    Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command, const std::vector<Value>& arguments) override
+    Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command,
+        const std::vector<Value>& arguments) override
     {
         std::string argument = arguments.empty() ? "" : arguments[0].description();
         if (command == "report") {
@@ -222,7 +229,8 @@ public:
             view.setVariableToValue("probeVar", "from the host");
         return Value();
     }
-    std::int32_t netscapeViewShouldLoadRequestOnTarget(ESFlashView&, const URLRequest& request, std::int32_t target) override
+    std::int32_t netscapeViewShouldLoadRequestOnTarget(ESFlashView&, const URLRequest& request,
+        std::int32_t target) override
     {
         navigations.push_back(request.URL.absoluteString() + " " + std::to_string(target));
         return policy;
@@ -239,7 +247,8 @@ public:
             passThrough(view);
             return;
         }
-        if (url.size() < std::string(kChildPath).size() || url.substr(url.size() - std::string(kChildPath).size()) != kChildPath)
+        if (url.size() < std::string(kChildPath).size()
+            || url.substr(url.size() - std::string(kChildPath).size()) != kChildPath)
             return; // not found
         swfgen::Bytes child = childMovie();
         stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(child.size()), std::nullopt});
@@ -291,11 +300,13 @@ bool resetPeakResidentSet()
 // first bytes are MOVIE (uncompressed, its header's length made LENGTH).
 // Only the movie and the index are written: the rest of the body is a hole
 // in the file, which decrypts to bytes the player reads past the movie's end.
-std::string writeSparseContainer(const std::string& folder, swfgen::Bytes movie, const std::string& keyText, std::uint32_t length)
+std::string writeSparseContainer(const std::string& folder, swfgen::Bytes movie, const std::string& keyText,
+    std::uint32_t length)
 {
     for (int i = 0; i < 4; ++i)
         movie[4 + std::size_t(i)] = std::uint8_t(length >> (8 * i));
-    const content_test::Bytes head = content_test::opensslCfb128(content_test::kTestKey, content_test::kTestIV, movie, true);
+    const content_test::Bytes head
+        = content_test::opensslCfb128(content_test::kTestKey, content_test::kTestIV, movie, true);
     content_test::ContainerImage image;
     image.addEntry(content_test::zlibCrc32(keyText), 0, length);
     const content_test::Bytes tail = image.serialize();
@@ -314,7 +325,10 @@ protected:
     {
         if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
             GTEST_SKIP() << "no X display";
-        m_services.emplace(Services {.log = &log, .notificationCenter = &notifications, .workspace = &workspace, .flashPlayer = &player});
+        m_services.emplace(Services {.log = &log,
+            .notificationCenter = &notifications,
+            .workspace = &workspace,
+            .flashPlayer = &player});
         player.setFlashPluginPath(GG_TEST_FLASH_PLUGIN_DIR);
         window = std::make_unique<linux_desktop::GtkMainWindow>(Rect {{0, 0}, {320, 240}});
         window->show();
@@ -365,8 +379,14 @@ TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
     view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
 
     // The first player of the run compiles its wasm: allow for a slow, loaded machine.
-    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "probeVarSeen from the host") && delegate.has(delegate.calls, "childLoaded"); }, 120))
-        << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams)
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return delegate.has(delegate.calls, "probeVarSeen from the host")
+                && delegate.has(delegate.calls, "childLoaded");
+        },
+        120))
+        << "calls: " << testing::PrintToString(delegate.calls)
+        << " streams: " << testing::PrintToString(delegate.streams)
         << " commands: " << testing::PrintToString(delegate.commands) << " log: " << testing::PrintToString(log.lines);
 
     EXPECT_TRUE(delegate.has(delegate.calls, "probeCall one 2"));
@@ -387,7 +407,8 @@ TEST_F(FlashViewTest, TheMoviesRequestsReachTheDelegateAndItsAnswersTheMovie)
     EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "lateVarSeen set later"); }, 10));
     // An empty text stays a text.
     view->setVariableToValue("emptyVar", "");
-    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "emptyVarSeen "); }, 10)) << testing::PrintToString(delegate.calls);
+    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "emptyVarSeen "); }, 10))
+        << testing::PrintToString(delegate.calls);
 }
 
 // A movie's web load fetched from a server that never answers, as the
@@ -410,10 +431,12 @@ TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
     };
     std::string folder = "file:///srv/course/Contents/Resources/";
     const auto unanswered = content_test::longestUnansweredWhile([&] {
-        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString(folder + "Main.swf"),
+            *URL::URLWithString(folder));
         // The first player of the run compiles its wasm: allow for a slow, loaded machine.
         ASSERT_TRUE(runUntil([&] { return loadEnded && delegate.has(delegate.calls, "childLoaded"); }, 120))
-            << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams);
+            << "calls: " << testing::PrintToString(delegate.calls)
+            << " streams: " << testing::PrintToString(delegate.streams);
     });
     EXPECT_TRUE(callAnsweredDuringTheLoad) << testing::PrintToString(delegate.calls);
     // The load waited 4 s; the player's first compile may hold the loop
@@ -434,14 +457,16 @@ TEST_F(FlashViewTest, AGibibyteMovieFromTheContainerPlaysWithoutBeingHeld)
     evaluate(actions, externalCall("childLoaded", {}));
     child.add(swfgen::doActionTag(actions.bytes()));
     child.showFrame();
-    const std::string container = writeSparseContainer(folder, child.bytes(swfgen::Compression::None), "DATA/WRAPPER/SWF/CHILD.SWF", kLength);
+    const std::string container
+        = writeSparseContainer(folder, child.bytes(swfgen::Compression::None), "DATA/WRAPPER/SWF/CHILD.SWF", kLength);
     ASSERT_FALSE(container.empty());
 
     content::ContentStore store;
     std::copy(std::begin(content_test::kTestKey.bytes), std::end(content_test::kTestKey.bytes), store.key1);
     std::copy(std::begin(content_test::kTestIV.bytes), std::end(content_test::kTestIV.bytes), store.iv1);
     content::loadContainerIndex(container, store.key1, store.headerData, store.headerSz);
-    content::MovieStreamService service(store.fields(), [&] { return std::optional<std::string>(container); }, nullptr);
+    content::MovieStreamService service(
+        store.fields(), [&] { return std::optional<std::string>(container); }, nullptr);
     std::size_t idle = 0;
     bool peakReset = false;
     content::StreamAnswer answer = content::StreamAnswer::NotInIndex;
@@ -466,7 +491,8 @@ TEST_F(FlashViewTest, AGibibyteMovieFromTheContainerPlaysWithoutBeingHeld)
     EXPECT_EQ(answer, content::StreamAnswer::FromContainer);
     EXPECT_TRUE(played) << "log: " << testing::PrintToString(log.lines);
     ASSERT_TRUE(peakReset) << "the kernel keeps the peak resident set";
-    EXPECT_LT(peak, idle + (std::size_t(200) << 20)) << "idle " << (idle >> 20) << " MiB, peak " << (peak >> 20) << " MiB";
+    EXPECT_LT(peak, idle + (std::size_t(200) << 20))
+        << "idle " << (idle >> 20) << " MiB, peak " << (peak >> 20) << " MiB";
 }
 
 // A body that does not match its announced length never reaches the movie as
@@ -481,7 +507,8 @@ TEST_F(FlashViewTest, AMovieOfAnotherLengthThanAnnouncedDoesNotPlay)
             if (stream.requestURL().absoluteString().find("Child.swf") == std::string::npos)
                 return;
             swfgen::Bytes child = childMovie();
-            stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(child.size()) + difference, std::nullopt});
+            stream.startStreamWithResponse(
+                {stream.requestURL(), std::nullopt, std::int64_t(child.size()) + difference, std::nullopt});
             stream.receivedData(child);
             stream.finishedLoadingWithData(nullptr);
         };
@@ -491,7 +518,11 @@ TEST_F(FlashViewTest, AMovieOfAnotherLengthThanAnnouncedDoesNotPlay)
             evaluate(a, externalCall("mainLoaded", {}));
         });
         view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(base + "Main.swf"), *URL::URLWithString(base));
-        ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "mainLoaded") && delegate.has(delegate.streams, base + kChildPath); }, 120));
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return delegate.has(delegate.calls, "mainLoaded") && delegate.has(delegate.streams, base + kChildPath);
+            },
+            120));
         runUntil([] { return false; }, 2);
         EXPECT_FALSE(delegate.has(delegate.calls, "childLoaded")) << testing::PrintToString(delegate.calls);
     }
@@ -500,7 +531,8 @@ TEST_F(FlashViewTest, AMovieOfAnotherLengthThanAnnouncedDoesNotPlay)
 TEST_F(FlashViewTest, PolicyOneOpensTheAddressInTheUsersBrowser)
 {
     delegate.policy = 1;
-    swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) { a.getUrl("https://example.invalid/help?x=1", "_blank"); });
+    swfgen::Bytes movie
+        = movieWithScript([](swfgen::Actions& a) { a.getUrl("https://example.invalid/help?x=1", "_blank"); });
     std::string folder = "file:///srv/course/";
     view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
     ASSERT_TRUE(runUntil([&] { return !workspace.opened.empty(); }));
@@ -532,10 +564,13 @@ TEST_F(FlashViewTest, TheMoviesSoundPlaysWithoutAClick)
     if (!std::getenv("PULSE_SERVER"))
         GTEST_SKIP() << "no test sound server";
     std::string recording = std::string(g_get_tmp_dir()) + "/flash-view-sound.raw";
-    std::string command = "sh -c 'exec timeout 9 parec -d out.monitor --raw --format=s16le --rate=48000 --channels=1 > \"" + recording + "\"'";
+    std::string command
+        = "sh -c 'exec timeout 9 parec -d out.monitor --raw --format=s16le --rate=48000 --channels=1 > \"" + recording
+        + "\"'";
     ASSERT_TRUE(g_spawn_command_line_async(command.c_str(), nullptr));
     std::string folder = "file:///srv/course/";
-    view->loadMovieAtURLWithBaseURL(toneMovie(3), *URL::URLWithString(folder + "Tone.swf"), *URL::URLWithString(folder));
+    view->loadMovieAtURLWithBaseURL(toneMovie(3), *URL::URLWithString(folder + "Tone.swf"),
+        *URL::URLWithString(folder));
     runUntil([] { return false; }, 10);
 
     std::ifstream file(recording, std::ios::binary);
@@ -568,11 +603,13 @@ TEST_F(FlashViewTest, TheMoviesSoundPlaysWithoutAClick)
 TEST_F(FlashViewTest, TheViewFollowsItsFrame)
 {
     view->setFrame({{0, 0}, {200, 100}});
-    ASSERT_TRUE(runUntil([&] {
-        GtkAllocation allocation;
-        gtk_widget_get_allocation(dynamic_cast<linux_desktop::NativeView&>(*view).widget(), &allocation);
-        return allocation.width == 200 && allocation.height == 100 && allocation.y == 140;
-    }, 5));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            GtkAllocation allocation;
+            gtk_widget_get_allocation(dynamic_cast<linux_desktop::NativeView&>(*view).widget(), &allocation);
+            return allocation.width == 200 && allocation.height == 100 && allocation.y == 140;
+        },
+        5));
     EXPECT_EQ(view->frame(), (Rect {{0, 0}, {200, 100}}));
     EXPECT_EQ(view->bounds(), (Rect {{0, 0}, {200, 100}}));
 }
@@ -586,13 +623,16 @@ TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
     const std::filesystem::path scratch = pattern;
     const std::filesystem::path withoutScripts = scratch / "without-scripts";
     std::filesystem::create_directories(withoutScripts);
-    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.html", withoutScripts / "player.html");
-    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.js", withoutScripts / "player.js");
+    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.html",
+        withoutScripts / "player.html");
+    std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.js",
+        withoutScripts / "player.js");
     struct Case {
         std::filesystem::path folder;
         std::filesystem::path missing;
     };
-    for (const Case& c : {Case {scratch / "absent", scratch / "absent" / "player.html"}, Case {withoutScripts, withoutScripts / "ruffle" / "ruffle.js"}}) {
+    for (const Case& c : {Case {scratch / "absent", scratch / "absent" / "player.html"},
+             Case {withoutScripts, withoutScripts / "ruffle" / "ruffle.js"}}) {
         const std::string line = "Flash player file missing: " + c.missing.string();
         player.setFlashPluginPath(c.folder.string());
         view.reset();
@@ -600,8 +640,10 @@ TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
         view->setDelegate(&delegate);
         window->contentView().addSubview(*view);
         log.lines.clear();
-        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString("file:///srv/Main.swf"), *URL::URLWithString("file:///srv/"));
-        EXPECT_TRUE(runUntil([&] { return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end(); }, 20))
+        view->loadMovieAtURLWithBaseURL(mainMovie(), *URL::URLWithString("file:///srv/Main.swf"),
+            *URL::URLWithString("file:///srv/"));
+        EXPECT_TRUE(
+            runUntil([&] { return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end(); }, 20))
             << line << " not in " << testing::PrintToString(log.lines);
     }
     std::filesystem::remove_all(scratch);
@@ -612,19 +654,21 @@ TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
 // run (or fail to) as script and so never reach the delegate as it is.
 TEST_F(FlashViewTest, FunctionNamesThatAreScriptReachTheDelegateWordForWord)
 {
-    const std::vector<std::string> names = {"alert(1)", "(function () { throw new Error(1); })", "doExit(); window.close",
-        "a\"b'c\\d`${x}`", "glyphGroveHost.start", ")(", "doExit"};
+    const std::vector<std::string> names = {"alert(1)", "(function () { throw new Error(1); })",
+        "doExit(); window.close", "a\"b'c\\d`${x}`", "glyphGroveHost.start", ")(", "doExit"};
     swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
         for (const std::string& name : names)
             evaluate(a, externalCall(name, {lit("x")}));
         // Half a surrogate pair, made at run time: the call still arrives
         // (the player hands it over as U+FFFD).
-        evaluate(a, externalCall(concat({lit("half"), callMethod(var("String"), "fromCharCode", {lit(0xD800)})}), {lit("x")}));
+        evaluate(a,
+            externalCall(concat({lit("half"), callMethod(var("String"), "fromCharCode", {lit(0xD800)})}), {lit("x")}));
         evaluate(a, externalCall("namesDone", {}));
     });
     std::string folder = "file:///srv/course/";
     view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
-    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "namesDone"); }, 120)) << testing::PrintToString(delegate.calls);
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "namesDone"); }, 120))
+        << testing::PrintToString(delegate.calls);
 
     std::vector<std::string> expected;
     for (const std::string& name : names)
@@ -643,33 +687,39 @@ class FlashViewVariables : public FlashViewTest, public testing::WithParamInterf
 TEST_P(FlashViewVariables, ArriveBeforeTheCommandReturnsAndOnTheNextFrame)
 {
     const std::string lips(kFlashLipSyncVariable);
-    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
-        fsCommand(a, lit("LIPSYNC"), lit("one"));
-        report(a, "readNow", member(var("_level0"), lips));
-        setMember(a, var("_level0"), lips, lit("mine"));
-        report(a, "own", member(var("_level0"), lips));
-        fsCommand(a, lit("LIPSYNC"), lit(""));
-        report(a, "empty", concat({lit("["), member(var("_level0"), lips), lit("]")}));
-        fsCommand(a, lit("LIPSYNC"), lit("two"));
-        setMember(a, var("_level0"), "onEnterFrame", function({}, [lips](swfgen::Actions& body) {
-            ifElse(body, logicalNot(member(var("_level0"), "nextReported")), [lips](swfgen::Actions& then) {
-                report(then, "nextFrame", member(var("_level0"), lips));
-                setMember(then, var("_level0"), "nextReported", lit(swfgen::Boolean {true}));
-            });
-            ifElse(body, logicalNot(binary(member(var("_level0"), lips), swfgen::Op::Equals2, member(var("_level0"), "lastLips"))),
-                [lips](swfgen::Actions& then) {
-                    setMember(then, var("_level0"), "lastLips", member(var("_level0"), lips));
-                    report(then, "changed", member(var("_level0"), lips));
+    swfgen::Bytes movie = movieWithScript(
+        [&](swfgen::Actions& a) {
+            fsCommand(a, lit("LIPSYNC"), lit("one"));
+            report(a, "readNow", member(var("_level0"), lips));
+            setMember(a, var("_level0"), lips, lit("mine"));
+            report(a, "own", member(var("_level0"), lips));
+            fsCommand(a, lit("LIPSYNC"), lit(""));
+            report(a, "empty", concat({lit("["), member(var("_level0"), lips), lit("]")}));
+            fsCommand(a, lit("LIPSYNC"), lit("two"));
+            setMember(a, var("_level0"), "onEnterFrame", function({}, [lips](swfgen::Actions& body) {
+                ifElse(body, logicalNot(member(var("_level0"), "nextReported")), [lips](swfgen::Actions& then) {
+                    report(then, "nextFrame", member(var("_level0"), lips));
+                    setMember(then, var("_level0"), "nextReported", lit(swfgen::Boolean {true}));
                 });
-            ifElse(body, logicalNot(binary(member(var("_level0"), "otherVar"), swfgen::Op::Equals2, lit(swfgen::Undefined {}))),
-                [](swfgen::Actions& then) {
-                    ifElse(then, logicalNot(member(var("_level0"), "otherReported")), [](swfgen::Actions& first) {
-                        report(first, "other", member(var("_level0"), "otherVar"));
-                        setMember(first, var("_level0"), "otherReported", lit(swfgen::Boolean {true}));
+                ifElse(body,
+                    logicalNot(
+                        binary(member(var("_level0"), lips), swfgen::Op::Equals2, member(var("_level0"), "lastLips"))),
+                    [lips](swfgen::Actions& then) {
+                        setMember(then, var("_level0"), "lastLips", member(var("_level0"), lips));
+                        report(then, "changed", member(var("_level0"), lips));
                     });
-                });
-        }));
-    }, std::uint8_t(GetParam()));
+                ifElse(body,
+                    logicalNot(
+                        binary(member(var("_level0"), "otherVar"), swfgen::Op::Equals2, lit(swfgen::Undefined {}))),
+                    [](swfgen::Actions& then) {
+                        ifElse(then, logicalNot(member(var("_level0"), "otherReported")), [](swfgen::Actions& first) {
+                            report(first, "other", member(var("_level0"), "otherVar"));
+                            setMember(first, var("_level0"), "otherReported", lit(swfgen::Boolean {true}));
+                        });
+                    });
+            }));
+        },
+        std::uint8_t(GetParam()));
     std::string folder = "file:///srv/course/";
     view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
     ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "nextFrame=two"); }, 120))
@@ -679,9 +729,11 @@ TEST_P(FlashViewVariables, ArriveBeforeTheCommandReturnsAndOnTheNextFrame)
         (std::vector<std::string> {"readNow=one", "own=mine", "empty=[]", "nextFrame=two"}));
 
     view->setVariableToValue(lips, "set later");
-    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "changed=set later"); }, 10)) << testing::PrintToString(delegate.reports);
+    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "changed=set later"); }, 10))
+        << testing::PrintToString(delegate.reports);
     view->setVariableToValue("otherVar", "plain");
-    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "other=plain"); }, 10)) << testing::PrintToString(delegate.reports);
+    EXPECT_TRUE(runUntil([&] { return delegate.has(delegate.reports, "other=plain"); }, 10))
+        << testing::PrintToString(delegate.reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(SwfVersions, FlashViewVariables, testing::Values(6, 7, 8, 10),
@@ -693,21 +745,29 @@ INSTANTIATE_TEST_SUITE_P(SwfVersions, FlashViewVariables, testing::Values(6, 7, 
 TEST_F(FlashViewTest, TheMainMovieKnowsItsPlaceAndItsSize)
 {
     swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) {
-        evaluate(a, externalCall("where", {var("_url"), member(var("_root"), "_url"), callMethod(var("_level0"), "getBytesTotal", {}),
-                                              callMethod(var("_level0"), "getBytesLoaded", {})}));
+        evaluate(a,
+            externalCall("where",
+                {var("_url"), member(var("_root"), "_url"), callMethod(var("_level0"), "getBytesTotal", {}),
+                    callMethod(var("_level0"), "getBytesLoaded", {})}));
         setLocal(a, "url", member(var("_level0"), "_url"));
-        setLocal(a, "folder", callMethod(var("url"), "substr", {lit(0), binary(callMethod(var("url"), "lastIndexOf", {lit("/")}), swfgen::Op::Add2, lit(1))}));
+        setLocal(a, "folder",
+            callMethod(var("url"), "substr",
+                {lit(0), binary(callMethod(var("url"), "lastIndexOf", {lit("/")}), swfgen::Op::Add2, lit(1))}));
         evaluate(a, callMethod(var("_level0"), "createEmptyMovieClip", {lit("sibling"), lit(7)}));
-        evaluate(a, callMethod(member(var("_level0"), "sibling"), "loadMovie", {concat({var("folder"), lit(kChildPath)})}));
+        evaluate(a,
+            callMethod(member(var("_level0"), "sibling"), "loadMovie", {concat({var("folder"), lit(kChildPath)})}));
     });
-    const std::uint32_t declared = std::uint32_t(movie[4]) | std::uint32_t(movie[5]) << 8 | std::uint32_t(movie[6]) << 16 | std::uint32_t(movie[7]) << 24;
+    const std::uint32_t declared = std::uint32_t(movie[4]) | std::uint32_t(movie[5]) << 8
+        | std::uint32_t(movie[6]) << 16 | std::uint32_t(movie[7]) << 24;
     std::string folder = "file:///srv/course/Contents/Resources/";
     view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "GlyphGrove.swf"), *URL::URLWithString(folder));
     ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "childLoaded"); }, 120))
-        << "calls: " << testing::PrintToString(delegate.calls) << " streams: " << testing::PrintToString(delegate.streams);
+        << "calls: " << testing::PrintToString(delegate.calls)
+        << " streams: " << testing::PrintToString(delegate.streams);
     const std::string url = "flashplayer://bundle/srv/course/Contents/Resources/GlyphGrove.swf";
     const std::string size = std::to_string(declared);
-    EXPECT_TRUE(delegate.has(delegate.calls, "where " + url + " " + url + " " + size + " " + size)) << testing::PrintToString(delegate.calls);
+    EXPECT_TRUE(delegate.has(delegate.calls, "where " + url + " " + url + " " + size + " " + size))
+        << testing::PrintToString(delegate.calls);
     EXPECT_EQ(delegate.streams, (std::vector<std::string> {folder + kChildPath}));
 }
 
@@ -720,7 +780,8 @@ swfgen::Bytes startingMovie()
 TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
 {
     std::string folder = "file:///srv/course/";
-    view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"),
+        *URL::URLWithString(folder));
     auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
     ASSERT_TRUE(runUntil([&] { return starts() == 1; }, 120)) << testing::PrintToString(log.lines);
 
@@ -736,9 +797,11 @@ TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string folder = "file:///srv/course/";
     auto crashThreeTimes = [&] {
-        view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"),
+            *URL::URLWithString(folder));
         for (long crash = 1; crash <= 3; ++crash) {
-            if (!runUntil([&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started") == crash; }, 120))
+            if (!runUntil([&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started") == crash; },
+                    120))
                 std::_Exit(2); // never started: not the status looked for
             killWebProcesses();
         }
@@ -776,7 +839,8 @@ TEST_F(FlashViewTest, WhatAMovieSavesIsThereAtTheNextLaunch)
 
     auto launch = [&] {
         std::string folder = "file:///srv/course/";
-        view->loadMovieAtURLWithBaseURL(launchCountingMovie(), *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        view->loadMovieAtURLWithBaseURL(launchCountingMovie(), *URL::URLWithString(folder + "Main.swf"),
+            *URL::URLWithString(folder));
         if (!runUntil([&] { return delegate.calls.size() == 1; }, 120))
             std::_Exit(100);
         const std::string& call = delegate.calls.front();
@@ -786,7 +850,7 @@ TEST_F(FlashViewTest, WhatAMovieSavesIsThereAtTheNextLaunch)
     EXPECT_EXIT(launch(), testing::ExitedWithCode(1), anyOutput()) << "the first launch";
     EXPECT_EXIT(launch(), testing::ExitedWithCode(2), anyOutput()) << "the second launch";
 
-    struct stat folder {};
+    struct stat folder { };
     std::string made = std::string(dataHome) + "/rhyme-rockets";
     ASSERT_EQ(stat(made.c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);

@@ -114,7 +114,8 @@ ReadMovie read(const Bytes& file)
             length = body[at] | body[at + 1] << 8 | body[at + 2] << 16 | std::size_t(body[at + 3]) << 24;
             at += 4;
         }
-        Tag tag {std::uint16_t(header >> 6), Bytes(body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + length))};
+        Tag tag {std::uint16_t(header >> 6),
+            Bytes(body.begin() + std::ptrdiff_t(at), body.begin() + std::ptrdiff_t(at + length))};
         at += length;
         if (tag.code == 0)
             break;
@@ -160,11 +161,13 @@ TEST(SwfActionInjector, PutsTheActionAfterTheFileTagsAndAheadOfTheFirstFrame)
     const Case cases[] = {
         {"file attributes, background, metadata", {fileAttributesAS2, background, metadata, shape, frame},
             {kFileAttributes, kSetBackgroundColor, kMetadata, kDoAction, kDefineShape, kShowFrame}},
-        {"no file attributes", {background, shape, movieScript, frame}, {kSetBackgroundColor, kDoAction, kDefineShape, kDoAction, kShowFrame}},
+        {"no file attributes", {background, shape, movieScript, frame},
+            {kSetBackgroundColor, kDoAction, kDefineShape, kDoAction, kShowFrame}},
         {"a definition first", {shape, background, frame}, {kDoAction, kDefineShape, kSetBackgroundColor, kShowFrame}},
         {"an empty first frame", {frame}, {kDoAction, kShowFrame}},
         {"no tags at all", {}, {kDoAction}},
-        {"long-form tag headers", {{kFileAttributes, {0, 0, 0, 0}, true}, {kSetBackgroundColor, {1, 2, 3}, true}, frame},
+        {"long-form tag headers",
+            {{kFileAttributes, {0, 0, 0, 0}, true}, {kSetBackgroundColor, {1, 2, 3}, true}, frame},
             {kFileAttributes, kSetBackgroundColor, kDoAction, kShowFrame}},
     };
     for (const Case& c : cases) {
@@ -207,7 +210,8 @@ TEST(SwfActionInjector, ACompressedMovieComesBackCompressedWithItsUncompressedLe
     EXPECT_EQ((*injected)[3], 10); // version kept
     ReadMovie read_ = read(*injected);
     EXPECT_EQ(read_.declaredLength, 8 + read_.bodyLength);
-    EXPECT_EQ(codes(read_), (std::vector<std::uint16_t> {kFileAttributes, kSetBackgroundColor, kDoAction, kDefineShape, kShowFrame}));
+    EXPECT_EQ(codes(read_),
+        (std::vector<std::uint16_t> {kFileAttributes, kSetBackgroundColor, kDoAction, kDefineShape, kShowFrame}));
 }
 
 TEST(SwfActionInjector, TheActionRegistersTheCallbackAndIsWellFormed)
@@ -217,7 +221,8 @@ TEST(SwfActionInjector, TheActionRegistersTheCallbackAndIsWellFormed)
     ASSERT_NE(action, nullptr);
     const Bytes& code = action->body;
     std::string text(code.begin(), code.end());
-    for (const char* name : {"SetVariable", "flash", "external", "ExternalInterface", "addCallback", "_level0", "substr"})
+    for (const char* name :
+        {"SetVariable", "flash", "external", "ExternalInterface", "addCallback", "_level0", "substr"})
         EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
 
     // Walk the action records: each long action's length must stay inside
@@ -283,7 +288,8 @@ TEST(SwfActionInjector, TheActionNamesEachLiveVariableAndTheMoviesOwnLength)
     ASSERT_NE(action, nullptr);
     const Bytes& code = action->body;
     std::string text(code.begin(), code.end());
-    for (const char* name : {"m_LipSync", "other", "addProperty", "glyphGroveHost.hostVariable", "ASSetPropFlags", "getBytesTotal", "getBytesLoaded"})
+    for (const char* name : {"m_LipSync", "other", "addProperty", "glyphGroveHost.hostVariable", "ASSetPropFlags",
+             "getBytesTotal", "getBytesLoaded"})
         EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
     // getBytesTotal answers the length the movie declared, pushed as an integer.
     const std::string pushedLength {char(0x07), char(declared & 0xff), char(declared >> 8), 0, 0};

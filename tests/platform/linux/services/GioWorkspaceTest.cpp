@@ -27,8 +27,8 @@ protected:
         home = pattern;
         fs::create_directories(home / "data" / "applications");
         fs::create_directories(home / "config");
-        std::ofstream(home / "handler.sh") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" << (home / "launched").string()
-                                           << "\"\n";
+        std::ofstream(home / "handler.sh") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
+                                           << (home / "launched").string() << "\"\n";
         fs::permissions(home / "handler.sh", fs::perms::owner_all);
         std::ofstream(home / "data" / "applications" / "gg-test-handler.desktop")
             << "[Desktop Entry]\nType=Application\nName=Test handler\nExec=" << (home / "handler.sh").string()

@@ -10,7 +10,8 @@ namespace content_test {
 
 // The longest time the calling thread's main loop went without dispatching
 // a 20 ms timer while `work` ran: how long a window would not have answered.
-template<typename Work> std::chrono::steady_clock::duration longestUnansweredWhile(Work work)
+template<typename Work>
+std::chrono::steady_clock::duration longestUnansweredWhile(Work work)
 {
     struct Ticks {
         std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();

@@ -17,8 +17,8 @@ using content_test::urlFrom;
 using platform::linux_desktop::FetchLimits;
 using platform::linux_desktop::SoupURLLoader;
 using Clock = std::chrono::steady_clock;
-using content_test::LoopbackServer;
 using content_test::longestUnansweredWhile;
+using content_test::LoopbackServer;
 
 class SoupURLLoaderTest : public testing::Test {
 protected:
@@ -52,10 +52,13 @@ TEST_F(SoupURLLoaderTest, FailuresFetchNothing)
              "file://example.org" + folder.path() + "/present.txt", // another machine's file
              server.url("/missing"), // an error status is no content
              server.url("/to-file"), // a web page may not lead to a local file
-             server.url("/loop"),    // redirects are counted
-             server.url("/huge"),    // an announced length above the limit is refused before the body
-             std::string("ftp://127.0.0.1/x"), std::string("gopher://127.0.0.1/x"), std::string("dict://127.0.0.1/x"),
-             std::string("http://127.0.0.1:1/refused"), std::string("http:///no-host"),
+             server.url("/loop"), // redirects are counted
+             server.url("/huge"), // an announced length above the limit is refused before the body
+             std::string("ftp://127.0.0.1/x"),
+             std::string("gopher://127.0.0.1/x"),
+             std::string("dict://127.0.0.1/x"),
+             std::string("http://127.0.0.1:1/refused"),
+             std::string("http:///no-host"),
          })
         EXPECT_FALSE(loader.dataWithContentsOfURL(urlFrom(text))) << text;
 }
@@ -63,7 +66,8 @@ TEST_F(SoupURLLoaderTest, FailuresFetchNothing)
 TEST_F(SoupURLLoaderTest, ContentUpToTheLimitOnly)
 {
     content_test::writeFile(folder.path() + "/five", kHello);
-    const std::string urls[] = {platform::URL::fileURLWithPath(folder.path() + "/five").absoluteString(), server.url("/ok")};
+    const std::string urls[]
+        = {platform::URL::fileURLWithPath(folder.path() + "/five").absoluteString(), server.url("/ok")};
     struct Case {
         std::size_t limit;
         bool fetched;
@@ -81,7 +85,8 @@ TEST_F(SoupURLLoaderTest, FilesOtherThanRegularOnesFailAtOnce)
     const std::string fifo = folder.path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     SoupURLLoader loader;
-    for (const std::string& path : {fifo, std::string("/dev/ptmx"), std::string("/dev/zero"), std::string("/dev/tty"), folder.path()}) {
+    for (const std::string& path :
+        {fifo, std::string("/dev/ptmx"), std::string("/dev/zero"), std::string("/dev/tty"), folder.path()}) {
         if (!std::filesystem::exists(path))
             continue;
         const Clock::time_point start = Clock::now();
@@ -106,10 +111,13 @@ TEST_F(SoupURLLoaderTest, SlowServersHoldNeitherTheMainLoopNorTheCallerBeyondThe
         SoupURLLoader loader(c.limits);
         const Clock::time_point start = Clock::now();
         std::optional<content_test::Bytes> content;
-        const Clock::duration unanswered = longestUnansweredWhile([&] { content = loader.dataWithContentsOfURL(urlFrom(server.url(c.path))); });
+        const Clock::duration unanswered
+            = longestUnansweredWhile([&] { content = loader.dataWithContentsOfURL(urlFrom(server.url(c.path))); });
         EXPECT_FALSE(content) << c.path;
         EXPECT_LT(unanswered, std::chrono::seconds(1)) << c.path;
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(std::min(c.limits.stallSeconds, c.limits.totalSeconds) + 5)) << c.path;
+        EXPECT_LT(Clock::now() - start,
+            std::chrono::seconds(std::min(c.limits.stallSeconds, c.limits.totalSeconds) + 5))
+            << c.path;
     }
 }
 
