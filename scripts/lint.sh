@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The lint checks; CI fails on a new finding.
+#   clang-format  every C++ source follows .clang-format
 #   ShellCheck  the scripts, the end-to-end, install and course tests, the
 #               launch benchmarks
 #   clang-tidy  the application's and the tool's sources, with .clang-tidy's
@@ -18,6 +19,9 @@ shellcheck -x scripts/*.sh tests/e2e/env.sh tests/e2e/run.sh tests/install/*.sh 
 # them all (tests/e2e/run.sh, and wayland.sh, which also reads them): set in
 # one file and read in another is their design.
 shellcheck -x -e SC2034,SC2154 tests/e2e/processes-test.sh tests/e2e/wayland.sh tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh || status=1
+
+echo "clang-format"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror || status=1
 
 if [[ ! -f $build/compile_commands.json ]]; then
     echo "clang-tidy: no $build/compile_commands.json (build first)" >&2
