@@ -60,97 +60,80 @@ public:
     Component findNextComponent(Component previous, const ComponentDescription* description) override
     {
         // Without the layer there is no component, as on a system without the unit.
-        AudioSystem* audio = loaded();
-        return audio ? audio->findNextComponent(previous, description) : nullptr;
+        return forward(&AudioSystem::findNextComponent, Component {}, previous, description);
     }
     OSErr openAComponent(Component component, ComponentInstance* instance) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->openAComponent(component, instance) : OSErr(kAudio_ParamError);
+        return forward(&AudioSystem::openAComponent, OSErr(kAudio_ParamError), component, instance);
     }
     OSErr closeComponent(ComponentInstance instance) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->closeComponent(instance) : OSErr(kAudio_ParamError);
+        return forward(&AudioSystem::closeComponent, OSErr(kAudio_ParamError), instance);
     }
     OSStatus audioUnitSetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
         AudioUnitElement element, const void* data, UInt32 dataSize) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioUnitSetProperty(unit, property, scope, element, data, dataSize) : missing();
+        return forward(&AudioSystem::audioUnitSetProperty, missing(), unit, property, scope, element, data, dataSize);
     }
     OSStatus audioUnitGetProperty(AudioUnit unit, AudioUnitPropertyID property, AudioUnitScope scope,
         AudioUnitElement element, void* data, UInt32* dataSize) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioUnitGetProperty(unit, property, scope, element, data, dataSize) : missing();
+        return forward(&AudioSystem::audioUnitGetProperty, missing(), unit, property, scope, element, data, dataSize);
     }
     OSStatus audioHardwareGetProperty(AudioHardwarePropertyID property, UInt32* dataSize, void* data) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioHardwareGetProperty(property, dataSize, data) : missing();
+        return forward(&AudioSystem::audioHardwareGetProperty, missing(), property, dataSize, data);
     }
     OSStatus audioUnitInitialize(AudioUnit unit) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioUnitInitialize(unit) : missing();
+        return forward(&AudioSystem::audioUnitInitialize, missing(), unit);
     }
     OSStatus audioUnitUninitialize(AudioUnit unit) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioUnitUninitialize(unit) : missing();
+        return forward(&AudioSystem::audioUnitUninitialize, missing(), unit);
     }
     OSStatus audioOutputUnitStart(AudioUnit unit) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioOutputUnitStart(unit) : missing();
+        return forward(&AudioSystem::audioOutputUnitStart, missing(), unit);
     }
     OSStatus audioOutputUnitStop(AudioUnit unit) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioOutputUnitStop(unit) : missing();
+        return forward(&AudioSystem::audioOutputUnitStop, missing(), unit);
     }
     OSStatus audioUnitRender(AudioUnit unit, AudioUnitRenderActionFlags* actionFlags, const AudioTimeStamp* timeStamp,
         UInt32 busNumber, UInt32 frames, AudioBufferList* data) override
     {
         // The capture thread: the module is open by then (a unit came from it).
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioUnitRender(unit, actionFlags, timeStamp, busNumber, frames, data) : missing();
+        return forward(&AudioSystem::audioUnitRender, missing(), unit, actionFlags, timeStamp, busNumber, frames, data);
     }
     OSStatus extAudioFileCreateNew(const FSRef* parentDirectory, const CFStringRef& fileName, AudioFileTypeID fileType,
         const AudioStreamBasicDescription* dataFormat, const AudioChannelLayout* layout, ExtAudioFileRef* file) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->extAudioFileCreateNew(parentDirectory, fileName, fileType, dataFormat, layout, file)
-                     : missing();
+        return forward(&AudioSystem::extAudioFileCreateNew, missing(), parentDirectory, fileName, fileType, dataFormat,
+            layout, file);
     }
     OSStatus extAudioFileSetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32 dataSize,
         const void* data) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->extAudioFileSetProperty(file, property, dataSize, data) : missing();
+        return forward(&AudioSystem::extAudioFileSetProperty, missing(), file, property, dataSize, data);
     }
     OSStatus extAudioFileGetProperty(ExtAudioFileRef file, ExtAudioFilePropertyID property, UInt32* dataSize,
         void* data) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->extAudioFileGetProperty(file, property, dataSize, data) : missing();
+        return forward(&AudioSystem::extAudioFileGetProperty, missing(), file, property, dataSize, data);
     }
     OSStatus audioConverterSetProperty(AudioConverterRef converter, AudioConverterPropertyID property, UInt32 dataSize,
         const void* data) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->audioConverterSetProperty(converter, property, dataSize, data) : missing();
+        return forward(&AudioSystem::audioConverterSetProperty, missing(), converter, property, dataSize, data);
     }
     OSStatus extAudioFileWriteAsync(ExtAudioFileRef file, UInt32 frames, const AudioBufferList* data) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->extAudioFileWriteAsync(file, frames, data) : missing();
+        return forward(&AudioSystem::extAudioFileWriteAsync, missing(), file, frames, data);
     }
     OSStatus extAudioFileDispose(ExtAudioFileRef file) override
     {
-        AudioSystem* audio = loaded();
-        return audio ? audio->extAudioFileDispose(file) : missing();
+        return forward(&AudioSystem::extAudioFileDispose, missing(), file);
     }
     void applicationWillTerminate() override
     {
@@ -162,6 +145,13 @@ public:
 
 private:
     AudioSystem* loaded() { return m_module.services().audio; }
+    // The call on the loaded layer, or FALLBACK when there is none.
+    template<typename Result, typename... Parameters, typename... Arguments>
+    Result forward(Result (AudioSystem::*call)(Parameters...), Result fallback, Arguments... arguments)
+    {
+        AudioSystem* audio = loaded();
+        return audio ? (audio->*call)(arguments...) : fallback;
+    }
     static OSStatus missing() { return linux_audio::status::kNoAudioLayer; }
 
     AudioModule& m_module;

@@ -43,6 +43,20 @@ e2e_app_wait_exit() {
     done
 }
 
+# e2e_app_ended_within SECONDS WHAT: the application ended within SECONDS;
+# its exit status is then in e2e_app_status. Otherwise e2e_detail says it was
+# still running SECONDS after WHAT.
+e2e_app_status=""
+e2e_app_ended_within() {
+    if ! e2e_app_wait_exit "$1"; then
+        e2e_detail="still running $1 s after $2"
+        return 1
+    fi
+    wait "$e2e_app_pid"
+    e2e_app_status=$?
+    e2e_app_pid=""
+}
+
 # e2e_log_has TEXT: the application's output has a line containing TEXT (fixed string).
 e2e_log_has() {
     grep -qF -- "$1" "$e2e_app_log"

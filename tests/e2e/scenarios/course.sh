@@ -334,19 +334,13 @@ e2e_expect_user_resize_keeps_aspect() {
 # e2e_expect_exit_after BUTTON MIN MAX: pressing BUTTON ends the application
 # with status 0, between MIN and MAX seconds later.
 e2e_expect_exit_after() {
-    local button=$1 least=$2 most=$3 pressed took status
+    local button=$1 least=$2 most=$3 pressed took
     pressed=$(e2e_now)
     e2e_press "$button"
-    if ! e2e_app_wait_exit "$(awk -v m="$most" 'BEGIN { print m + 3 }')"; then
-        e2e_detail="still running $most + 3 s after the click"
-        return 1
-    fi
+    e2e_app_ended_within "$(awk -v m="$most" 'BEGIN { print m + 3 }')" "the click" || return 1
     took=$(e2e_elapsed "$pressed")
-    wait "$e2e_app_pid"
-    status=$?
-    e2e_app_pid=""
-    e2e_detail="ended $took s after the click, status $status"
-    ((status == 0)) && awk -v t="$took" -v a="$least" -v b="$most" 'BEGIN { exit !(t >= a && t <= b) }'
+    e2e_detail="ended $took s after the click, status $e2e_app_status"
+    ((e2e_app_status == 0)) && awk -v t="$took" -v a="$least" -v b="$most" 'BEGIN { exit !(t >= a && t <= b) }'
 }
 
 # --- the scenario -------------------------------------------------------------

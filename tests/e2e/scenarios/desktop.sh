@@ -40,17 +40,10 @@ e2e_expect_second_launch_hands_over() {
 e2e_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 
 e2e_expect_ctrl_q_quits() {
-    local status
     xdotool windowactivate --sync "$e2e_window" key --clearmodifiers ctrl+q 2>/dev/null
-    if ! e2e_app_wait_exit 10; then
-        e2e_detail="still running 10 s after Ctrl+Q"
-        return 1
-    fi
-    wait "$e2e_app_pid"
-    status=$?
-    e2e_app_pid=""
-    e2e_detail="status $status"
-    ((status == 0))
+    e2e_app_ended_within 10 "Ctrl+Q" || return 1
+    e2e_detail="status $e2e_app_status"
+    ((e2e_app_status == 0))
 }
 
 e2e_scenario_desktop() {

@@ -19,16 +19,10 @@ e2e_expect_close_ends() {
     local closed took
     closed=$(e2e_now)
     wmctrl -i -c "$e2e_window"
-    if ! e2e_app_wait_exit 10; then
-        e2e_detail="still running 10 s after the window was closed"
-        return 1
-    fi
+    e2e_app_ended_within 10 "the window was closed" || return 1
     took=$(e2e_elapsed "$closed")
-    wait "$e2e_app_pid"
-    local status=$?
-    e2e_app_pid=""
-    e2e_detail="ended $took s after closing, status $status"
-    ((status == 0))
+    e2e_detail="ended $took s after closing, status $e2e_app_status"
+    ((e2e_app_status == 0))
 }
 
 e2e_scenario_window_close() {
@@ -46,15 +40,9 @@ e2e_scenario_window_close() {
 # to the application first.
 e2e_expect_destroy_ends() {
     xdotool windowclose "$e2e_window"
-    if ! e2e_app_wait_exit 10; then
-        e2e_detail="still running 10 s after its window was destroyed"
-        return 1
-    fi
-    wait "$e2e_app_pid"
-    local status=$?
-    e2e_app_pid=""
-    e2e_detail="status $status"
-    ((status == 0))
+    e2e_app_ended_within 10 "its window was destroyed" || return 1
+    e2e_detail="status $e2e_app_status"
+    ((e2e_app_status == 0))
 }
 
 e2e_scenario_window_destroyed() {
