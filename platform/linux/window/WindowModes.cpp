@@ -36,6 +36,9 @@ WindowRequests WindowModes::toggleFullScreen(bool mapped)
     switch (m_fullScreen) {
     case FullScreen::Windowed:
         m_frameBeforeFullScreen = m_frame;
+        // No ratio while full screen (see aspectHint()).
+        m_aspectHintPending = false;
+        requests.applyGeometryHints = true;
         [[fallthrough]];
     case FullScreen::Leaving:
         // The window manager gives a full-screen window the whole monitor,
@@ -52,10 +55,13 @@ WindowRequests WindowModes::toggleFullScreen(bool mapped)
         // Never asked of the window manager: nothing to take back.
         m_fullScreen = FullScreen::Windowed;
         m_frameBeforeFullScreen.reset();
+        requests.applyGeometryHints = true;
         break;
     case FullScreen::Entering:
+        // Not entered yet, so the window still has its windowed size.
         requests.leaveFullScreen = true;
         m_fullScreen = FullScreen::Windowed;
+        requests.applyGeometryHints = true;
         break;
     case FullScreen::Full:
         requests.leaveFullScreen = true;
@@ -94,7 +100,7 @@ WindowRequests WindowModes::setContentAspectRatio(Size ratio)
 
 std::optional<double> WindowModes::aspectHint() const
 {
-    if (m_allHidden || m_aspectRatio.width <= 0 || m_aspectRatio.height <= 0)
+    if (m_allHidden || wantsFullScreen() || m_aspectRatio.width <= 0 || m_aspectRatio.height <= 0)
         return std::nullopt;
     return double(m_aspectRatio.width) / double(m_aspectRatio.height);
 }
@@ -121,8 +127,11 @@ WindowRequests WindowModes::fullScreenChanged(bool fullScreen, const ScreenInfo&
             = int(m_frame.size.width) == screen.monitor.width && int(m_frame.size.height) == screen.monitor.height;
         if (!m_frameBeforeFullScreen && !coversMonitor)
             m_frameBeforeFullScreen = m_frame;
+        // Entered without our asking: the ratio set while windowed goes.
+        requests.applyGeometryHints = m_fullScreen == FullScreen::Windowed;
         m_fullScreen = FullScreen::Full;
         m_settlingAfterFullScreen = false;
+        m_aspectHintPending = false;
     } else {
         // A change that the user or the window manager made counts as a request too.
         m_fullScreen = FullScreen::Windowed;
@@ -130,6 +139,10 @@ WindowRequests WindowModes::fullScreenChanged(bool fullScreen, const ScreenInfo&
             Rect windowed = *m_frameBeforeFullScreen;
             m_frameBeforeFullScreen.reset();
             requests = setFrame(windowed, screen, topDecoration);
+            // The ratio returns once the windowed frame is shown.
+            m_aspectHintPending = true;
+        } else {
+            requests.applyGeometryHints = true;
         }
         m_settlingAfterFullScreen = true;
     }

@@ -20,6 +20,11 @@
 // other windows and has no aspect ratio; the ratio returns once the window
 // is seen at its windowed size again, as given to a window that still
 // covers the screen it would make the window manager reshape that window.
+// The system's full screen has no ratio either, from the request on: under
+// Wayland GTK holds a window to its ratio itself, and a full-screen
+// configure that comes after a windowed frame was drawn is held to it with
+// the windowed frame's shadow margins, which leaves the window short of
+// the output.
 
 #include "platform/Types.h"
 #include "platform/linux/window/WindowGeometry.h"

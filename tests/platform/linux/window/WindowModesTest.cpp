@@ -142,7 +142,7 @@ TEST(WindowModes, SystemFullScreenAskedBeforeAndAfterMapping)
     run("asked before the window is mapped",
         {
             {"the first frame", setFrame(kWindowed), "frame 448,156 1024x768", State::Windowed, kWindowedFrame},
-            {"full screen asked", toggle(false), "announce", State::EnterOnMap, kWindowedFrame},
+            {"full screen asked", toggle(false), "announce; hints", State::EnterOnMap, kWindowedFrame},
             {"configure before the map", configure({0, 0, 1024, 768}, false), "", State::EnterOnMap, kWindowedFrame},
             {"mapped: asked of the window manager", map(), "enter", State::Entering, kWindowedFrame},
             {"the first frame shown", configure(kWindowedX11), "", State::Entering, kWindowedFrame},
@@ -154,12 +154,13 @@ TEST(WindowModes, SystemFullScreenAskedBeforeAndAfterMapping)
                 State::Windowed, kWindowedFrame},
             {"a stale full-screen configure", configureUndecorated(kWholeScreenX11), "", State::Windowed,
                 kWindowedFrame},
-            {"the windowed frame shown", configure(kWindowedX11), "", State::Windowed, kWindowedFrame},
+            {"the windowed frame shown: the ratio returns", configure(kWindowedX11), "hints", State::Windowed,
+                kWindowedFrame},
         });
     run("asked after the window is mapped",
         {
             {"mapped", map(), "", State::Windowed, kWindowedFrame},
-            {"full screen asked", toggle(), "announce; enter", State::Entering, kWindowedFrame},
+            {"full screen asked", toggle(), "announce; enter; hints", State::Entering, kWindowedFrame},
             {"entered", wmFullScreen(true), "notify enter", State::Full, kWindowedFrame},
             {"the screen's frame", configureUndecorated(kWholeScreenX11), "", State::Full, kWholeScreenFrame},
             {"F11 leaves", f11(), "leave", State::Leaving, kWholeScreenFrame},
@@ -167,8 +168,8 @@ TEST(WindowModes, SystemFullScreenAskedBeforeAndAfterMapping)
         });
     run("asked and taken back before the map",
         {
-            {"asked", toggle(false), "announce", State::EnterOnMap, kWindowedFrame},
-            {"taken back: never asked of the window manager", toggle(false), "", State::Windowed, kWindowedFrame},
+            {"asked", toggle(false), "announce; hints", State::EnterOnMap, kWindowedFrame},
+            {"taken back: never asked of the window manager", toggle(false), "hints", State::Windowed, kWindowedFrame},
             {"mapped: stays windowed", map(), "", State::Windowed, kWindowedFrame},
         });
 }
@@ -178,7 +179,7 @@ TEST(WindowModes, TheWindowManagerTogglesFullScreenOnItsOwn)
     run("entered from a windowed frame",
         {
             {"mapped", map(), "", State::Windowed, kWindowedFrame},
-            {"entered by the window manager", wmFullScreen(true), "notify enter", State::Full, kWindowedFrame},
+            {"entered by the window manager", wmFullScreen(true), "hints; notify enter", State::Full, kWindowedFrame},
             {"the screen's frame", configureUndecorated(kWholeScreenX11), "", State::Full, kWholeScreenFrame},
             {"told twice (restored from the dock)", wmFullScreen(true), "", State::Full, kWholeScreenFrame},
             {"left by the window manager", wmFullScreen(false), "frame 448,156 1024x768; notify exit", State::Windowed,
@@ -189,17 +190,18 @@ TEST(WindowModes, TheWindowManagerTogglesFullScreenOnItsOwn)
         {
             {"mapped", map(), "", State::Windowed, kWindowedFrame},
             {"the screen's frame first", configureUndecorated(kWholeScreenX11), "", State::Windowed, kWholeScreenFrame},
-            {"entered: no windowed frame known", wmFullScreen(true), "notify enter", State::Full, kWholeScreenFrame},
-            {"left: the window manager places the window", wmFullScreen(false), "notify exit", State::Windowed,
+            {"entered: no windowed frame known", wmFullScreen(true), "hints; notify enter", State::Full,
+                kWholeScreenFrame},
+            {"left: the window manager places the window", wmFullScreen(false), "hints; notify exit", State::Windowed,
                 kWholeScreenFrame},
             {"the window manager's frame", configure(kWindowedX11), "", State::Windowed, kWindowedFrame},
         });
     run("left while still entering, then entered late",
         {
             {"mapped", map(), "", State::Windowed, kWindowedFrame},
-            {"asked", toggle(), "announce; enter", State::Entering, kWindowedFrame},
-            {"taken back before the answer", toggle(), "leave", State::Windowed, kWindowedFrame},
-            {"the late answer counts as asked", wmFullScreen(true), "notify enter", State::Full, kWindowedFrame},
+            {"asked", toggle(), "announce; enter; hints", State::Entering, kWindowedFrame},
+            {"taken back before the answer", toggle(), "leave; hints", State::Windowed, kWindowedFrame},
+            {"the late answer counts as asked", wmFullScreen(true), "hints; notify enter", State::Full, kWindowedFrame},
             {"the screen's frame", configureUndecorated(kWholeScreenX11), "", State::Full, kWholeScreenFrame},
             {"left: the frame from before the first ask", wmFullScreen(false), "frame 448,156 1024x768; notify exit",
                 State::Windowed, kWindowedFrame},
@@ -207,7 +209,7 @@ TEST(WindowModes, TheWindowManagerTogglesFullScreenOnItsOwn)
     run("asked again while leaving",
         {
             {"mapped", map(), "", State::Windowed, kWindowedFrame},
-            {"asked", toggle(), "announce; enter", State::Entering, kWindowedFrame},
+            {"asked", toggle(), "announce; enter; hints", State::Entering, kWindowedFrame},
             {"entered", wmFullScreen(true), "notify enter", State::Full, kWindowedFrame},
             {"leave asked", toggle(), "leave", State::Leaving, kWindowedFrame},
             {"asked again before leaving", toggle(), "announce; enter", State::Full, kWindowedFrame},
@@ -224,7 +226,7 @@ TEST(WindowModes, F11FollowsTheCollectionBehaviour)
     EXPECT_EQ(modes.fullScreen(), State::Windowed);
 
     modes.setCollectionBehavior(platform::NSWindowCollectionBehaviorFullScreenPrimary);
-    EXPECT_EQ(describe(modes.fullScreenKey(true, &handled)), "announce; enter");
+    EXPECT_EQ(describe(modes.fullScreenKey(true, &handled)), "announce; enter; hints");
     EXPECT_TRUE(handled);
     EXPECT_EQ(modes.fullScreen(), State::Entering);
 }
@@ -272,6 +274,37 @@ TEST(WindowModes, TheAspectHintIsHeldOnlyWhileWindowed)
     EXPECT_FALSE(modes.aspectHint()) << "an empty ratio";
 }
 
+// Under Wayland GTK holds the window to the ratio itself, also when it
+// configures it full screen: with a ratio still set there the window ends
+// short of the output.
+TEST(WindowModes, FullScreenHasNoAspectHintFromTheRequestUntilTheWindowedFrameIsBack)
+{
+    struct Check {
+        const char* what;
+        Event event;
+        const char* requests;
+        bool ratio;
+    };
+    const Check launch[] = {
+        {"the content keeps 4:3", aspect(4, 3), "hints", true},
+        {"full screen asked before the map: the ratio goes first", toggle(false), "announce; hints", false},
+        {"mapped", map(), "enter", false},
+        {"a windowed frame drawn before the answer", configure(kWindowedX11), "", false},
+        {"entered", wmFullScreen(true), "notify enter", false},
+        {"the output's frame", configureUndecorated(kWholeScreenX11), "", false},
+        {"leave asked", toggle(), "leave", false},
+        {"left: the windowed frame asked", wmFullScreen(false), "frame 448,156 1024x768; notify exit", true},
+        {"a stale full-screen configure: not yet applied", configureUndecorated(kWholeScreenX11), "", true},
+        {"the windowed frame shown: applied", configure(kWindowedX11), "hints", true},
+        {"entered by the window manager: the ratio goes", wmFullScreen(true), "hints; notify enter", false},
+    };
+    WindowModes modes(kWindowed);
+    for (const Check& check : launch) {
+        EXPECT_EQ(describe(check.event(modes)), check.requests) << check.what;
+        EXPECT_EQ(modes.aspectHint().has_value(), check.ratio) << check.what;
+    }
+}
+
 TEST(WindowModes, TheUsersResizeAndMinimiseAreTheWindowManagersWord)
 {
     run("resized by the user",
@@ -286,7 +319,7 @@ TEST(WindowModes, TheUsersResizeAndMinimiseAreTheWindowManagersWord)
     run("minimised and restored in full screen",
         {
             {"mapped", map(), "", State::Windowed, kWindowedFrame},
-            {"asked", toggle(), "announce; enter", State::Entering, kWindowedFrame},
+            {"asked", toggle(), "announce; enter; hints", State::Entering, kWindowedFrame},
             {"entered", wmFullScreen(true), "notify enter", State::Full, kWindowedFrame},
             {"the screen's frame", configureUndecorated(kWholeScreenX11), "", State::Full, kWholeScreenFrame},
             {"restored: full screen told again", wmFullScreen(true), "", State::Full, kWholeScreenFrame},
@@ -347,10 +380,10 @@ TEST(WindowModes, AfterFullScreenTheTitleBarComesOntoTheScreen)
         {
             {"mapped", map(), "", State::Windowed, kWindowedFrame},
             {"the screen's frame first", configureUndecorated(kWholeScreenX11), "", State::Windowed, kWholeScreenFrame},
-            {"entered", wmFullScreen(true), "notify enter", State::Full, kWholeScreenFrame},
+            {"entered", wmFullScreen(true), "hints; notify enter", State::Full, kWholeScreenFrame},
             {"a title bar above the screen while full: left alone", configureWithTitleBarAt(kWholeScreenX11, -30), "",
                 State::Full, kWholeScreenFrame},
-            {"left", wmFullScreen(false), "notify exit", State::Windowed, kWholeScreenFrame},
+            {"left", wmFullScreen(false), "hints; notify exit", State::Windowed, kWholeScreenFrame},
             {"still covering the screen", configureUndecorated(kWholeScreenX11), "", State::Windowed,
                 kWholeScreenFrame},
             {"put back with its title bar above", configureWithTitleBarAt({448, 10, 1024, 768}, -20), "shift 20",
@@ -362,10 +395,10 @@ TEST(WindowModes, AfterFullScreenTheTitleBarComesOntoTheScreen)
     run("given back the windowed frame",
         {
             {"mapped", map(), "", State::Windowed, kWindowedFrame},
-            {"entered", wmFullScreen(true), "notify enter", State::Full, kWindowedFrame},
+            {"entered", wmFullScreen(true), "hints; notify enter", State::Full, kWindowedFrame},
             {"left", wmFullScreen(false), "frame 448,156 1024x768; notify exit", State::Windowed, kWindowedFrame},
             {"the window manager's own frame first, above the screen",
-                configureWithTitleBarAt({448, 0, 1024, 768}, -30), "shift 30", State::Windowed, kWindowedFrame},
+                configureWithTitleBarAt({448, 0, 1024, 768}, -30), "hints; shift 30", State::Windowed, kWindowedFrame},
             {"the windowed frame shown: settled", configure(kWindowedX11), "", State::Windowed, kWindowedFrame},
             {"the user's move above stands", configureWithTitleBarAt({448, 0, 1024, 768}, -30), "", State::Windowed,
                 "448,312 1024x768"},
