@@ -25,6 +25,10 @@ inline constexpr std::string_view kNavigate = "navigate";
 // web engine is sent only a bounded amount ahead of it.
 inline constexpr std::string_view kReceived = "received";
 
-inline constexpr std::array kAll = {kConfig, kReady, kLog, kCall, kFSCommand, kNavigate, kReceived};
+// POST: the player has stopped for good (its WebAssembly trapped); the
+// call's name says how. The page is started again.
+inline constexpr std::string_view kStopped = "stopped";
+
+inline constexpr std::array kAll = {kConfig, kReady, kLog, kCall, kFSCommand, kNavigate, kReceived, kStopped};
 
 } // namespace platform::linux_desktop::bridge_endpoint

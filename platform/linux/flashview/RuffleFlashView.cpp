@@ -264,6 +264,12 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
         respondWithText(request, "{}", "application/json");
         return;
     }
+    if (endpoint == bridge_endpoint::kStopped) {
+        auto stop = parseBridgeCall(requestBody(request));
+        respondWithText(request, "{}", "application/json");
+        startAgainAfterLosingThePlayer("the player stopped (" + (stop ? stop->name : "no reason given") + ")");
+        return;
+    }
     auto call = parseBridgeCall(requestBody(request));
     if (!call
         || (endpoint != bridge_endpoint::kCall && endpoint != bridge_endpoint::kFSCommand
@@ -420,19 +426,24 @@ gboolean RuffleFlashView::onEnterFullScreen(WebKitWebView*, gpointer)
 void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
     auto* self = static_cast<RuffleFlashView*>(data);
-    std::string what = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended";
-    if (!self->m_restarts.restartAfterCrashAt(WebProcessRestarts::Clock::now())) {
+    self->startAgainAfterLosingThePlayer(
+        std::string("the web process ") + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended"));
+}
+
+void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what)
+{
+    if (!m_restarts.restartAfterCrashAt(PlayerRestarts::Clock::now())) {
         // A frozen or black screen would be all that is left to the child.
-        systemLog("Flash player: the web process " + what + " " + std::to_string(WebProcessRestarts::kMostCrashes)
-            + " times within " + std::to_string(WebProcessRestarts::kWindow.count()) + " s; quitting");
+        systemLog("Flash player: " + what + " " + std::to_string(PlayerRestarts::kMostCrashes) + " times within "
+            + std::to_string(PlayerRestarts::kWindow.count()) + " s; quitting");
         std::fflush(nullptr);
         std::exit(1);
     }
-    systemLog("Flash player: the web process " + what + "; starting the movie again");
+    systemLog("Flash player: " + what + "; starting the movie again");
     // Variables the page had not taken yet are lost with it; those of a
     // bridge call in flight have no reply to go out with.
-    self->m_replyVariables.clear();
-    self->loadPlayerPage();
+    m_replyVariables.clear();
+    loadPlayerPage();
 }
 
 } // namespace platform::linux_desktop

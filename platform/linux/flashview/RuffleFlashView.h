@@ -20,7 +20,7 @@
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/BridgeMessages.h"
 #include "platform/linux/flashview/ChunkQueue.h"
-#include "platform/linux/flashview/WebProcessRestarts.h"
+#include "platform/linux/flashview/PlayerRestarts.h"
 #include "platform/linux/window/NativeView.h"
 
 #include <webkit2/webkit2.h>
@@ -75,6 +75,9 @@ private:
     void sendVariablesToPage(const VariableAssignments& variables);
     // The player's page, the main movie starting afresh.
     void loadPlayerPage();
+    // The page's player is lost (WHAT says how): the page starts again, unless
+    // that has happened too often lately, when the application ends.
+    void startAgainAfterLosingThePlayer(const std::string& what);
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
         gpointer self);
@@ -108,7 +111,7 @@ private:
     int m_bridgeDepth = 0;
     VariableAssignments m_replyVariables;
     VariableAssignments m_waitingVariables;
-    WebProcessRestarts m_restarts;
+    PlayerRestarts m_restarts;
     // The streams being filled whose page reports what it has received, by
     // the number their response carries.
     std::map<std::uint64_t, ChunkQueue*> m_reportedStreams;

@@ -7,6 +7,7 @@
 //   getURL / navigateToURL  → POST _bridge/navigate
 //   loads of other schemes  → _stream?<url>
 //   what a movie's load has received → POST _bridge/received
+//   the player trapped      → POST _bridge/stopped (the page starts again)
 //   SetVariable             → the callback that the native side's
 //                             first-frame action registered in the movie
 //   live variables          → kept here; the movie's getter of each asks
@@ -217,10 +218,28 @@
         return null;
     };
 
+    // A trap in the player's WebAssembly (an out-of-bounds access, say)
+    // leaves the player stopped for good with a black stage, whether it
+    // strikes while the player starts or later: the native side starts the
+    // page again.
+    let stopReported = false;
+    function stopIfTrapped(error) {
+        if (stopReported || !(error instanceof WebAssembly.RuntimeError))
+            return;
+        stopReported = true;
+        tell("stopped", {name: String(error), arguments: []});
+    }
+
     // An error that nothing caught (the player's start failing, say) would
     // otherwise leave a black window and no word of why.
-    window.addEventListener("error", (event) => log("error: " + event.message));
-    window.addEventListener("unhandledrejection", (event) => log("unhandled rejection: " + event.reason));
+    window.addEventListener("error", (event) => {
+        log("error: " + event.message);
+        stopIfTrapped(event.error);
+    });
+    window.addEventListener("unhandledrejection", (event) => {
+        log("unhandled rejection: " + event.reason);
+        stopIfTrapped(event.reason);
+    });
 
     async function start(stage) {
         const config = await (await nativeFetch(bridgeURL("config"))).json();
@@ -259,6 +278,7 @@
             await player.ruffle().load({url: config.movieURL, base: config.base});
         } catch (error) {
             log("the movie did not load: " + error);
+            stopIfTrapped(error);
         }
         const reply = await tell("ready", {});
         if (reply)

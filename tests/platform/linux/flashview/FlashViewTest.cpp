@@ -11,6 +11,7 @@
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/SoupURLLoader.h"
 #include "platform/linux/window/GtkMainWindow.h"
+#include "platform/linux/window/NativeView.h"
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
 
@@ -25,6 +26,7 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -790,6 +792,36 @@ TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
     auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
         [](const std::string& line) { return line.find("web process") != std::string::npos; });
     EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
+}
+
+// A real trap of WebAssembly on the page, outside any call that could catch
+// it: a module whose one function runs "unreachable", called from a timer.
+void trapOnThePage(ESFlashView& view)
+{
+    auto* native = dynamic_cast<linux_desktop::NativeView*>(&view);
+    ASSERT_TRUE(native);
+    const char* script = "WebAssembly.instantiate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2,"
+                         " 1, 0, 7, 5, 1, 1, 116, 0, 0, 10, 5, 1, 3, 0, 0, 11]))"
+                         ".then(({instance}) => setTimeout(instance.exports.t, 0));";
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(native->widget()), script, -1, nullptr, nullptr, nullptr,
+        nullptr, nullptr);
+}
+
+TEST_F(FlashViewTest, APlayerStoppedByATrapStartsAgain)
+{
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"),
+        *URL::URLWithString(folder));
+    auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+    ASSERT_TRUE(runUntil([&] { return starts() == 1; }, 120)) << testing::PrintToString(log.lines);
+
+    trapOnThePage(*view);
+    ASSERT_TRUE(runUntil([&] { return starts() == 2; }, 60)) << testing::PrintToString(log.lines);
+    auto stopLines = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("the player stopped (RuntimeError") != std::string::npos
+            && line.find("starting the movie again") != std::string::npos;
+    });
+    EXPECT_EQ(stopLines, 1) << testing::PrintToString(log.lines);
 }
 
 TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)

@@ -1,5 +1,5 @@
-// When the Flash view's page is loaded again after its web process died.
-#include "platform/linux/flashview/WebProcessRestarts.h"
+// When the Flash view's page is loaded again after its player was lost.
+#include "platform/linux/flashview/PlayerRestarts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 using namespace platform::linux_desktop;
 using namespace std::chrono_literals;
 
-TEST(WebProcessRestarts, TheThirdCrashWithinAMinuteEndsTheRestarts)
+TEST(PlayerRestarts, TheThirdCrashWithinAMinuteEndsTheRestarts)
 {
     struct Case {
         const char* what;
@@ -25,9 +25,9 @@ TEST(WebProcessRestarts, TheThirdCrashWithinAMinuteEndsTheRestarts)
         {"two old ones forgotten, then three quick ones", {0s, 10s, 100s, 101s, 102s}, {true, true, true, true, false}},
         {"a fourth after the end also ends", {0s, 1s, 2s, 3s}, {true, true, false, false}},
     };
-    const auto start = WebProcessRestarts::Clock::time_point {} + 1000s;
+    const auto start = PlayerRestarts::Clock::time_point {} + 1000s;
     for (const Case& c : cases) {
-        WebProcessRestarts restarts;
+        PlayerRestarts restarts;
         std::vector<bool> answers;
         for (auto at : c.crashes)
             answers.push_back(restarts.restartAfterCrashAt(start + at));

@@ -1,6 +1,7 @@
 #pragma once
-// Whether the Flash view's page comes back after its web process died: it
-// does, unless the process has died too often lately, when a page that keeps
+// Whether the Flash view's page comes back after its player was lost (its
+// web process died, or the player stopped inside its WebAssembly): it does,
+// unless that has happened too often lately, when a page that keeps
 // crashing would only flicker and the application had better end.
 
 #include <chrono>
@@ -9,7 +10,7 @@
 
 namespace platform::linux_desktop {
 
-class WebProcessRestarts {
+class PlayerRestarts {
 public:
     using Clock = std::chrono::steady_clock;
 

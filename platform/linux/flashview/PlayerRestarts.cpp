@@ -1,8 +1,8 @@
-#include "platform/linux/flashview/WebProcessRestarts.h"
+#include "platform/linux/flashview/PlayerRestarts.h"
 
 namespace platform::linux_desktop {
 
-bool WebProcessRestarts::restartAfterCrashAt(Clock::time_point now)
+bool PlayerRestarts::restartAfterCrashAt(Clock::time_point now)
 {
     while (!m_crashes.empty() && now - m_crashes.front() >= kWindow)
         m_crashes.pop_front();
