@@ -8,6 +8,8 @@
 //   loads of other schemes  → _stream?<url>
 //   what a movie's load has received → POST _bridge/received
 //   the player trapped      → POST _bridge/stopped (the page starts again)
+//   the player's module     → compiled as the page starts, when the page
+//                             remembers which one the player fetched last
 //   SetVariable             → the callback that the native side's
 //                             first-frame action registered in the movie
 //   live variables          → kept here; the movie's getter of each asks
@@ -200,10 +202,75 @@
         } catch (error) {
             return nativeFetch(input, init);
         }
+        if (absolute.protocol === scheme && playerModulePath.test(absolute.pathname))
+            return fetchPlayerModule(absolute, input, init);
         if (absolute.protocol === scheme)
             return /^\/_(player|bridge)\//.test(absolute.pathname) ? nativeFetch(input, init) : fetchStream(input, init);
         const proxied = new URL("/_stream?" + encodeURIComponent(absolute.href), location.href).href;
         return fetchStream(input instanceof Request ? new Request(proxied, input) : proxied, init);
+    };
+
+    // The player's WebAssembly module is compiled while the player's
+    // scripts load rather than after them. The player picks one of its
+    // modules by what the web engine supports, which does not change from
+    // one launch to the next: the page remembers the module the player
+    // fetched last time and starts compiling that one at once. The player's
+    // own fetch of it gets the same response, and its instantiateStreaming
+    // the module compiled early. Another module, or none remembered, goes
+    // the player's own way.
+    const playerModuleKey = "host.playerModule";
+    const playerModulePath = /^\/_player\/ruffle\/[^/]+\.wasm$/;
+    let earlyModule = null;
+    let earlyModuleClaimed = null;
+
+    function compileRememberedModule() {
+        let url;
+        try {
+            url = new URL(localStorage.getItem(playerModuleKey) || "", location.href);
+        } catch (error) {
+            return;
+        }
+        if (url.origin !== location.origin || !playerModulePath.test(url.pathname))
+            return;
+        const response = nativeFetch(url.href);
+        const module = response.then((r) => WebAssembly.compileStreaming(r.clone()));
+        module.catch(() => {}); // a module that is gone: the player fetches its own
+        earlyModule = {url: url.href, response, module};
+    }
+
+    // The player's fetch of its module: the early response when it is the
+    // remembered one; the module it asked for is remembered for next time.
+    function fetchPlayerModule(url, input, init) {
+        try {
+            if (localStorage.getItem(playerModuleKey) !== url.href)
+                localStorage.setItem(playerModuleKey, url.href);
+        } catch (error) {
+            // not remembered: the next launch compiles after the scripts
+        }
+        if (!earlyModule || earlyModule.url !== url.href)
+            return nativeFetch(input, init);
+        const early = earlyModule;
+        earlyModule = null;
+        earlyModuleClaimed = early.module;
+        return early.response;
+    }
+
+    const nativeInstantiateStreaming = WebAssembly.instantiateStreaming;
+    WebAssembly.instantiateStreaming = async (source, imports) => {
+        const claimed = earlyModuleClaimed;
+        earlyModuleClaimed = null;
+        let module = null;
+        if (claimed) {
+            try {
+                module = await claimed;
+            } catch (error) {
+                module = null;
+            }
+        }
+        if (!module)
+            return nativeInstantiateStreaming.call(WebAssembly, source, imports);
+        // The player's own copy of the bytes is left unread.
+        return {module, instance: await WebAssembly.instantiate(module, imports)};
     };
 
     let movieBase = location.href;
@@ -285,5 +352,6 @@
             setVariables(reply.variables);
     }
 
+    compileRememberedModule();
     window.glyphGroveHost = {start, setVariables, hostVariable};
 })();

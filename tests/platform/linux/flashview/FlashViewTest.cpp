@@ -824,6 +824,78 @@ TEST_F(FlashViewTest, APlayerStoppedByATrapStartsAgain)
     EXPECT_EQ(stopLines, 1) << testing::PrintToString(log.lines);
 }
 
+// Every compilation of WebAssembly on the page is logged, and every request
+// of the page is kept in order.
+class PageCompilations {
+public:
+    explicit PageCompilations(ESFlashView& view)
+    {
+        auto* native = dynamic_cast<linux_desktop::NativeView*>(&view);
+        m_webView = WEBKIT_WEB_VIEW(native->widget());
+        const char* script = R"(
+            for (const name of ["compile", "compileStreaming", "instantiate", "instantiateStreaming"]) {
+                const original = WebAssembly[name];
+                WebAssembly[name] = function (source, ...rest) {
+                    if (!(source instanceof WebAssembly.Module))
+                        fetch("/_bridge/log", {method: "POST", body: JSON.stringify("wasm compiled")});
+                    return original.call(WebAssembly, source, ...rest);
+                };
+            })";
+        WebKitUserScript* user = webkit_user_script_new(script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(m_webView), user);
+        webkit_user_script_unref(user);
+        g_signal_connect(m_webView, "resource-load-started", G_CALLBACK(onRequest), this);
+    }
+    ~PageCompilations() { g_signal_handlers_disconnect_by_data(m_webView, this); }
+
+    std::vector<std::string> requests;
+
+private:
+    static void onRequest(WebKitWebView*, WebKitWebResource*, WebKitURIRequest* request, gpointer data)
+    {
+        static_cast<PageCompilations*>(data)->requests.emplace_back(webkit_uri_request_get_uri(request));
+    }
+    WebKitWebView* m_webView;
+};
+
+// The page remembers which module the player fetched and compiles it at its
+// next start while the player's scripts load; the player is handed that
+// module: one fetch and one compilation, before the player's core script.
+TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNextStart)
+{
+    PageCompilations page(*view);
+    std::string folder = "file:///srv/course/";
+    auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+    auto compilations
+        = [&] { return std::count(log.lines.begin(), log.lines.end(), "Flash player: \"wasm compiled\""); };
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    for (long start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        page.requests.clear();
+        const auto compiledBefore = compilations();
+        view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"),
+            *URL::URLWithString(folder));
+        ASSERT_TRUE(runUntil([&] { return starts() == start; }, 120)) << testing::PrintToString(log.lines);
+        EXPECT_EQ(compilations() - compiledBefore, 1) << testing::PrintToString(log.lines);
+        auto module = std::find_if(page.requests.begin(), page.requests.end(),
+            [&](const std::string& url) { return endsWith(url, ".wasm"); });
+        auto core = std::find_if(page.requests.begin(), page.requests.end(),
+            [](const std::string& url) { return url.find("/ruffle/core.ruffle.") != std::string::npos; });
+        ASSERT_NE(module, page.requests.end()) << testing::PrintToString(page.requests);
+        ASSERT_NE(core, page.requests.end()) << testing::PrintToString(page.requests);
+        EXPECT_EQ(std::count_if(page.requests.begin(), page.requests.end(),
+                      [&](const std::string& url) { return endsWith(url, ".wasm"); }),
+            1)
+            << testing::PrintToString(page.requests);
+        if (start == 2) {
+            EXPECT_LT(module, core) << testing::PrintToString(page.requests);
+        }
+    }
+}
+
 TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
