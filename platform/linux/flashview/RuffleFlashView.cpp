@@ -34,6 +34,9 @@ constexpr std::string_view kLiveVariables[] = {kFlashLipSyncVariable};
 // up there while the page is slower than the container.
 constexpr const char* kReportsReceivedHeader = "X-Reports-Received";
 constexpr const char* kStreamNumberHeader = "X-Stream-Number";
+// A request for a player file that the page only guesses is there (the
+// module it remembers from an older player, say): its absence is no fault.
+constexpr const char* kGuessHeader = "X-Player-File-Guess";
 constexpr std::size_t kPageWindow = 8 << 20;
 
 bool environmentFlag(const char* name)
@@ -206,7 +209,8 @@ void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const st
     gsize length = 0;
     if (!file || !g_file_get_contents(file->c_str(), &contents, &length, nullptr)) {
         // Without its files the player shows nothing at all: the log says why.
-        logMissingPlayerFile(file ? file->string() : path);
+        if (requestHeader(request, kGuessHeader) != "1")
+            logMissingPlayerFile(file ? file->string() : path);
         respondNotFound(request);
         return;
     }

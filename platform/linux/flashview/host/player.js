@@ -232,8 +232,9 @@
         }
         if (url.origin !== location.origin || !playerModulePath.test(url.pathname))
             return;
-        const response = nativeFetch(url.href);
-        const module = response.then((r) => WebAssembly.compileStreaming(r.clone()));
+        // Only a guess: a player of another version has other modules.
+        const response = nativeFetch(url.href, {headers: {"X-Player-File-Guess": "1"}});
+        const module = response.then((r) => (r.ok ? WebAssembly.compileStreaming(r.clone()) : null));
         module.catch(() => {}); // a module that is gone: the player fetches its own
         earlyModule = {url: url.href, response, module};
     }

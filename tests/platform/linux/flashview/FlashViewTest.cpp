@@ -861,7 +861,9 @@ private:
 
 // The page remembers which module the player fetched and compiles it at its
 // next start while the player's scripts load; the player is handed that
-// module: one fetch and one compilation, before the player's core script.
+// module: one fetch and one compilation, before the player's core script. A
+// module remembered from another player is only a guess: the player fetches
+// its own, and no missing file is reported.
 TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNextStart)
 {
     PageCompilations page(*view);
@@ -869,30 +871,50 @@ TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNex
     auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
     auto compilations
         = [&] { return std::count(log.lines.begin(), log.lines.end(), "Flash player: \"wasm compiled\""); };
-    auto endsWith = [](const std::string& text, const std::string& end) {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    auto isModule = [](const std::string& url) { return url.size() > 5 && url.ends_with(".wasm"); };
+    struct Start {
+        const char* what;
+        const char* remembered; // set before the start; null: as the last start left it
+        long modulesFetched;
+        bool aheadOfTheCore;
     };
-    for (long start = 1; start <= 2; ++start) {
-        SCOPED_TRACE("start " + std::to_string(start));
+    const Start launches[] = {
+        {"nothing remembered: the player's own way", nullptr, 1, false},
+        {"the module remembered: compiled ahead", nullptr, 1, true},
+        {"a module of another player remembered", "/_player/ruffle/0123456789abcdef.wasm", 2, false},
+        {"the player's module remembered again", nullptr, 1, true},
+    };
+    for (long start = 1; const Start& launch : launches) {
+        SCOPED_TRACE(launch.what);
+        if (launch.remembered) {
+            auto* native = dynamic_cast<linux_desktop::NativeView*>(view.get());
+            std::string script = std::string("localStorage.setItem('host.playerModule', '") + launch.remembered + "');";
+            bool stored = false;
+            webkit_web_view_evaluate_javascript(
+                WEBKIT_WEB_VIEW(native->widget()), script.c_str(), -1, nullptr, nullptr, nullptr,
+                [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; }, &stored);
+            ASSERT_TRUE(runUntil([&] { return stored; }, 10));
+        }
         page.requests.clear();
         const auto compiledBefore = compilations();
+        const std::size_t logBefore = log.lines.size();
         view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"),
             *URL::URLWithString(folder));
         ASSERT_TRUE(runUntil([&] { return starts() == start; }, 120)) << testing::PrintToString(log.lines);
+        ++start;
         EXPECT_EQ(compilations() - compiledBefore, 1) << testing::PrintToString(log.lines);
-        auto module = std::find_if(page.requests.begin(), page.requests.end(),
-            [&](const std::string& url) { return endsWith(url, ".wasm"); });
+        const auto fetched = std::count_if(page.requests.begin(), page.requests.end(), isModule);
+        EXPECT_EQ(fetched, launch.modulesFetched) << testing::PrintToString(page.requests);
+        ASSERT_GT(fetched, 0);
+        // The module the player itself asked for: the last one fetched.
+        auto module = std::find_if(page.requests.rbegin(), page.requests.rend(), isModule).base() - 1;
         auto core = std::find_if(page.requests.begin(), page.requests.end(),
             [](const std::string& url) { return url.find("/ruffle/core.ruffle.") != std::string::npos; });
-        ASSERT_NE(module, page.requests.end()) << testing::PrintToString(page.requests);
         ASSERT_NE(core, page.requests.end()) << testing::PrintToString(page.requests);
-        EXPECT_EQ(std::count_if(page.requests.begin(), page.requests.end(),
-                      [&](const std::string& url) { return endsWith(url, ".wasm"); }),
-            1)
-            << testing::PrintToString(page.requests);
-        if (start == 2) {
-            EXPECT_LT(module, core) << testing::PrintToString(page.requests);
-        }
+        EXPECT_EQ(module < core, launch.aheadOfTheCore) << testing::PrintToString(page.requests);
+        EXPECT_TRUE(std::none_of(log.lines.begin() + std::ptrdiff_t(logBefore), log.lines.end(),
+            [](const std::string& line) { return line.find("missing") != std::string::npos; }))
+            << testing::PrintToString(log.lines);
     }
 }
 
