@@ -270,7 +270,9 @@
         }
         if (!module)
             return nativeInstantiateStreaming.call(WebAssembly, source, imports);
-        // The player's own copy of the bytes is left unread.
+        // The player's own copy of the bytes is not needed: dropped now
+        // rather than when the collector finds it.
+        Promise.resolve(source).then((response) => response.body && response.body.cancel()).catch(() => {});
         return {module, instance: await WebAssembly.instantiate(module, imports)};
     };
 
