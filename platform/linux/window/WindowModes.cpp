@@ -186,7 +186,12 @@ WindowRequests WindowModes::configured(ScreenRect event, const ScreenInfo& scree
         return requests;
     readFrame(event, screen);
     keepTitleBarOnScreen(event, screen, titleBarTop, requests);
-    if (m_aspectHintPending && event.width == m_lastRequest.width && event.height == m_lastRequest.height) {
+    // Back at the size asked for, or at least no longer over the whole
+    // screen (a window system that draws its own decorations may report a
+    // size a little off the request).
+    const bool asAsked = event.width == m_lastRequest.width && event.height == m_lastRequest.height;
+    const bool coversMonitor = event.width == screen.monitor.width && event.height == screen.monitor.height;
+    if (m_aspectHintPending && (asAsked || !coversMonitor)) {
         m_aspectHintPending = false;
         requests.applyGeometryHints = true;
     }

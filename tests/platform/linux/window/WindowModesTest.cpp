@@ -297,6 +297,9 @@ TEST(WindowModes, FullScreenHasNoAspectHintFromTheRequestUntilTheWindowedFrameIs
         {"a stale full-screen configure: not yet applied", configureUndecorated(kWholeScreenX11), "", true},
         {"the windowed frame shown: applied", configure(kWindowedX11), "hints", true},
         {"entered by the window manager: the ratio goes", wmFullScreen(true), "hints; notify enter", false},
+        {"left by the window manager", wmFullScreen(false), "frame 448,156 1024x768; notify exit", true},
+        {"shown a little off the request, off the screen's size: applied", configure({448, 156, 1024, 755}), "hints",
+            true},
     };
     WindowModes modes(kWindowed);
     for (const Check& check : launch) {
