@@ -271,7 +271,10 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
     if (endpoint == bridge_endpoint::kStopped) {
         auto stop = parseBridgeCall(requestBody(request));
         respondWithText(request, "{}", "application/json");
-        startAgainAfterLosingThePlayer("the player stopped (" + (stop ? stop->name : "no reason given") + ")");
+        // After a trap, a player started again in the same web process
+        // traps far more often (one start in five or so, against none in
+        // many in a new process): the page starts in a new one.
+        startAgainAfterLosingThePlayer("the player stopped (" + (stop ? stop->name : "no reason given") + ")", true);
         return;
     }
     auto call = parseBridgeCall(requestBody(request));
@@ -430,11 +433,18 @@ gboolean RuffleFlashView::onEnterFullScreen(WebKitWebView*, gpointer)
 void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
     auto* self = static_cast<RuffleFlashView*>(data);
-    self->startAgainAfterLosingThePlayer(
-        std::string("the web process ") + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended"));
+    if (self->m_replacingWebProcess && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        // Ended by this view, the loss already counted and logged.
+        self->m_replacingWebProcess = false;
+        self->loadPlayerPage();
+        return;
+    }
+    self->startAgainAfterLosingThePlayer(std::string("the web process ")
+            + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended"),
+        false);
 }
 
-void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what)
+void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, bool inNewProcess)
 {
     if (!m_restarts.restartAfterCrashAt(PlayerRestarts::Clock::now())) {
         // A frozen or black screen would be all that is left to the child.
@@ -447,6 +457,11 @@ void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what)
     // Variables the page had not taken yet are lost with it; those of a
     // bridge call in flight have no reply to go out with.
     m_replyVariables.clear();
+    if (inNewProcess) {
+        m_replacingWebProcess = true;
+        webkit_web_view_terminate_web_process(m_webView);
+        return;
+    }
     loadPlayerPage();
 }
 

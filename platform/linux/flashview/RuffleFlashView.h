@@ -76,8 +76,9 @@ private:
     // The player's page, the main movie starting afresh.
     void loadPlayerPage();
     // The page's player is lost (WHAT says how): the page starts again, unless
-    // that has happened too often lately, when the application ends.
-    void startAgainAfterLosingThePlayer(const std::string& what);
+    // that has happened too often lately, when the application ends. In a
+    // new web process when IN_NEW_PROCESS, else in the one it has.
+    void startAgainAfterLosingThePlayer(const std::string& what, bool inNewProcess);
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
         gpointer self);
@@ -112,6 +113,8 @@ private:
     VariableAssignments m_replyVariables;
     VariableAssignments m_waitingVariables;
     PlayerRestarts m_restarts;
+    // The web process is being ended so that the page starts in a new one.
+    bool m_replacingWebProcess = false;
     // The streams being filled whose page reports what it has received, by
     // the number their response carries.
     std::map<std::uint64_t, ChunkQueue*> m_reportedStreams;

@@ -204,8 +204,14 @@
         }
         if (absolute.protocol === scheme && playerModulePath.test(absolute.pathname))
             return fetchPlayerModule(absolute, input, init);
+        // The bridge is this page's own (it reaches it through nativeFetch
+        // and XMLHttpRequest): a movie's load of a bridge URL is refused, so
+        // that a movie reaches the native side only in the ways the player
+        // allows it, and one whose networking is kept internal not at all.
+        if (absolute.protocol === scheme && /^\/_bridge\//.test(absolute.pathname))
+            return Promise.resolve(new Response(null, {status: 404, statusText: "Not Found"}));
         if (absolute.protocol === scheme)
-            return /^\/_(player|bridge)\//.test(absolute.pathname) ? nativeFetch(input, init) : fetchStream(input, init);
+            return /^\/_player\//.test(absolute.pathname) ? nativeFetch(input, init) : fetchStream(input, init);
         const proxied = new URL("/_stream?" + encodeURIComponent(absolute.href), location.href).href;
         return fetchStream(input instanceof Request ? new Request(proxied, input) : proxied, init);
     };
