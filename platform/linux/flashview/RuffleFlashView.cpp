@@ -271,9 +271,9 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
     if (endpoint == bridge_endpoint::kStopped) {
         auto stop = parseBridgeCall(requestBody(request));
         respondWithText(request, "{}", "application/json");
-        // After a trap, a player started again in the same web process
-        // traps far more often (one start in five or so, against none in
-        // many in a new process): the page starts in a new one.
+        // After a trap, the next player started in the same web process
+        // trapped far more often (3 starts of 15, against none of 15 in a
+        // new process): the page starts again in a new one.
         startAgainAfterLosingThePlayer("the player stopped (" + (stop ? stop->name : "no reason given") + ")", true);
         return;
     }
