@@ -6,6 +6,16 @@
 
 namespace platform::linux_desktop {
 
+namespace {
+
+// A window of this size covers the whole monitor: it is full screen, or about to be.
+bool coversMonitor(int width, int height, const ScreenInfo& screen)
+{
+    return width == screen.monitor.width && height == screen.monitor.height;
+}
+
+} // namespace
+
 WindowRequests WindowModes::setFrame(Rect frame, const ScreenInfo& screen, int topDecoration)
 {
     ScreenRect rect = screenRectFromCocoaRect(frame, screen.flipHeight);
@@ -123,9 +133,7 @@ WindowRequests WindowModes::fullScreenChanged(bool fullScreen, const ScreenInfo&
     if (fullScreen) {
         // Entered by the window manager on its own: the frame known so far is
         // the windowed one, unless configure events already brought the screen's.
-        bool coversMonitor
-            = int(m_frame.size.width) == screen.monitor.width && int(m_frame.size.height) == screen.monitor.height;
-        if (!m_frameBeforeFullScreen && !coversMonitor)
+        if (!m_frameBeforeFullScreen && !coversMonitor(int(m_frame.size.width), int(m_frame.size.height), screen))
             m_frameBeforeFullScreen = m_frame;
         // Entered without our asking: the ratio set while windowed goes.
         requests.applyGeometryHints = m_fullScreen == FullScreen::Windowed;
@@ -174,8 +182,7 @@ void WindowModes::keepTitleBarOnScreen(ScreenRect event, const ScreenInfo& scree
         requests.titleBarShift = screen.monitor.y - titleBarTop;
         return;
     }
-    bool coversMonitor = event.width == screen.monitor.width && event.height == screen.monitor.height;
-    if (!m_pending && !coversMonitor)
+    if (!m_pending && !coversMonitor(event.width, event.height, screen))
         m_settlingAfterFullScreen = false;
 }
 
@@ -190,8 +197,7 @@ WindowRequests WindowModes::configured(ScreenRect event, const ScreenInfo& scree
     // screen (a window system that draws its own decorations may report a
     // size a little off the request).
     const bool asAsked = event.width == m_lastRequest.width && event.height == m_lastRequest.height;
-    const bool coversMonitor = event.width == screen.monitor.width && event.height == screen.monitor.height;
-    if (m_aspectHintPending && (asAsked || !coversMonitor)) {
+    if (m_aspectHintPending && (asAsked || !coversMonitor(event.width, event.height, screen))) {
         m_aspectHintPending = false;
         requests.applyGeometryHints = true;
     }

@@ -810,17 +810,20 @@ TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
     EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
 }
 
+// The web view under a Flash view.
+WebKitWebView* webViewOf(ESFlashView& view)
+{
+    return WEBKIT_WEB_VIEW(dynamic_cast<linux_desktop::NativeView&>(view).widget());
+}
+
 // A real trap of WebAssembly on the page, outside any call that could catch
 // it: a module whose one function runs "unreachable", called from a timer.
 void trapOnThePage(ESFlashView& view)
 {
-    auto* native = dynamic_cast<linux_desktop::NativeView*>(&view);
-    ASSERT_TRUE(native);
     const char* script = "WebAssembly.instantiate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2,"
                          " 1, 0, 7, 5, 1, 1, 116, 0, 0, 10, 5, 1, 3, 0, 0, 11]))"
                          ".then(({instance}) => setTimeout(instance.exports.t, 0));";
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(native->widget()), script, -1, nullptr, nullptr, nullptr,
-        nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(webViewOf(view), script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(FlashViewTest, APlayerStoppedByATrapStartsAgainInANewWebProcess)
@@ -853,8 +856,7 @@ class PageCompilations {
 public:
     explicit PageCompilations(ESFlashView& view)
     {
-        auto* native = dynamic_cast<linux_desktop::NativeView*>(&view);
-        m_webView = WEBKIT_WEB_VIEW(native->widget());
+        m_webView = webViewOf(view);
         const char* script = R"(
             const post = window.fetch.bind(window);
             for (const name of ["compile", "compileStreaming", "instantiate", "instantiateStreaming"]) {
@@ -892,7 +894,7 @@ TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNex
 {
     PageCompilations page(*view);
     // Nothing remembered from the tests before.
-    auto* webView = WEBKIT_WEB_VIEW(dynamic_cast<linux_desktop::NativeView*>(view.get())->widget());
+    WebKitWebView* webView = webViewOf(*view);
     bool cleared = false;
     webkit_website_data_manager_clear(
         webkit_web_view_get_website_data_manager(webView), WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, 0, nullptr,
