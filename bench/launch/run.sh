@@ -5,7 +5,12 @@
 # openbox (tests/e2e/env.sh). Then the resident memory (USS, PSS and RSS) of
 # all of the application's processes: UI, web and network processes.
 #
-#   bash bench/launch/run.sh [BUILD_DIR] [PAIRS]      (default: build, 15)
+#   bash bench/launch/run.sh [BUILD_DIR] [PAIRS] [first]   (default: build, 15)
+#
+# Every launch of a series shares one data folder, as a user's launches do:
+# the launches after the first are repeated launches. With "first", each
+# launch of both programs starts with empty data and cache folders: a first
+# launch after installing, every time.
 #
 # Each launch is split into phases by the lines that the preloaded
 # launch-marks library writes (LaunchMarks.cpp) and by the web process's
@@ -34,6 +39,11 @@ source "$project/tests/e2e/env.sh"
 
 build=$(realpath "${1:-$project/build}")
 runs=${2:-15}
+case ${3:-} in
+    first) every_launch_first=1 ;;
+    "") every_launch_first=0 ;;
+    *) echo "usage: $0 [BUILD_DIR] [PAIRS] [first]" >&2; exit 2 ;;
+esac
 marks="$build/bench/launch/launch-marks.so"
 bundle="$build/RhymeRockets.app"
 app="$bundle/Contents/MacOS/RhymeRockets"
@@ -183,6 +193,10 @@ take() {
         command=("$bare" "$player" "$movie" "$first_request")
     fi
     taken="?"
+    if ((every_launch_first)); then
+        XDG_DATA_HOME=$(mktemp -d "$e2e_work/data-XXXXXX") XDG_CACHE_HOME=$(mktemp -d "$e2e_work/cache-XXXXXX")
+        export XDG_DATA_HOME XDG_CACHE_HOME
+    fi
     if launch "$kind-$i" "$wanted" "${command[@]}"; then
         taken=$launch_seconds
         offset=$(web_offset "$launched_pid")
@@ -199,7 +213,7 @@ take() {
     stop_launched
 }
 
-echo "launch to the main movie's first frame, $runs alternating pairs; logs in $log_dir"
+echo "launch to the main movie's first frame, $runs alternating pairs ($( ((every_launch_first)) && echo "every launch a first launch" || echo "one data folder: repeated launches after the first")); logs in $log_dir"
 printf '%-5s %-12s %8s   %s\n' "" "" "total" "$phase_names"
 for ((i = 1; i <= runs; i++)); do
     # Alternate which one goes first, so neither always runs on the caches the other left.

@@ -8,6 +8,7 @@
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
 #include "platform/linux/flashview/HostMovieAction.h"
+#include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/SchemeResponse.h"
 #include "platform/linux/flashview/StreamingPluginStream.h"
 #include "platform/linux/flashview/SwfActionInjector.h"
@@ -80,6 +81,11 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     , m_frame(frame)
     , m_debugging(environmentFlag("GG_FLASH_VIEW_DEBUG"))
 {
+    // The modules' section headers only: well under a millisecond.
+    const std::vector<PlayerModule> modules = playerModulesIn(std::filesystem::path(m_pluginPath) / "ruffle");
+    for (const PlayerModule& module : modules)
+        m_playerModules.push_back(module.fileName);
+    m_likeliestPlayerModule = likeliestPlayerModule(modules);
     bool debugging = m_debugging;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
@@ -214,9 +220,8 @@ void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const st
         respondNotFound(request);
         return;
     }
-    Bytes bytes(reinterpret_cast<std::uint8_t*>(contents), reinterpret_cast<std::uint8_t*>(contents) + length);
-    g_free(contents);
-    respondWithBytes(request, std::move(bytes), contentTypeForPath(path));
+    // As read: the player's module is some 14 MB, and the page waits for it.
+    respondWithGBytes(request, g_bytes_new_take(contents, length), contentTypeForPath(path));
 }
 
 std::string RuffleFlashView::configJSON() const
@@ -224,11 +229,16 @@ std::string RuffleFlashView::configJSON() const
     std::string live;
     for (std::string_view name : kLiveVariables)
         live += (live.empty() ? "" : ",") + jsonStringLiteral(name);
+    std::string modules;
+    for (const std::string& name : m_playerModules)
+        modules += (modules.empty() ? "" : ",") + jsonStringLiteral(name);
     return "{\"movieURL\":" + jsonStringLiteral(m_movieURL) + ",\"base\":" + jsonStringLiteral(m_baseURL)
         + ",\"liveVariables\":[" + live + "],\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
-        + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"") + ",\"contextMenu\":"
-        + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + ",\"renderer\":" + rendererJSON() + "}";
+        + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
+        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
+        + ",\"renderer\":" + rendererJSON() + ",\"playerModules\":[" + modules + "],\"likeliestPlayerModule\":"
+        + (m_likeliestPlayerModule ? jsonStringLiteral(*m_likeliestPlayerModule) : "null") + "}";
 }
 
 // Compared as paths: the web engine may write the URL's escapes otherwise.

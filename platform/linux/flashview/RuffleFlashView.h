@@ -91,6 +91,10 @@ private:
     std::string m_pluginPath;
     Rect m_frame;
     bool m_debugging;
+    // The player's modules (file names), and the one the page compiles
+    // before the player asks when it remembers none.
+    std::vector<std::string> m_playerModules;
+    std::optional<std::string> m_likeliestPlayerModule;
     GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();

@@ -8,8 +8,8 @@
 //   loads of other schemes  → _stream?<url>
 //   what a movie's load has received → POST _bridge/received
 //   the player trapped      → POST _bridge/stopped (the page starts again)
-//   the player's module     → compiled as the page starts, when the page
-//                             remembers which one the player fetched last
+//   the player's module     → compiled as the page starts: the one the
+//                             player fetched last, or the likeliest
 //   SetVariable             → the callback that the native side's
 //                             first-frame action registered in the movie
 //   live variables          → kept here; the movie's getter of each asks
@@ -220,29 +220,45 @@
     // scripts load rather than after them. The player picks one of its
     // modules by what the web engine supports, which does not change from
     // one launch to the next: the page remembers the module the player
-    // fetched last time and starts compiling that one at once. The player's
-    // own fetch of it gets the same response, and its instantiateStreaming
-    // the module compiled early. Another module, or none remembered, goes
-    // the player's own way.
+    // fetched last time and starts compiling that one at once. With none
+    // remembered (the first launch, or a player of another version since),
+    // it compiles the one the native side finds likeliest, as soon as the
+    // page's configuration is in. The player's own fetch of that module gets
+    // the same response, and its instantiateStreaming the module compiled
+    // early; another module goes the player's own way.
     const playerModuleKey = "host.playerModule";
     const playerModulePath = /^\/_player\/ruffle\/[^/]+\.wasm$/;
     let earlyModule = null;
     let earlyModuleClaimed = null;
 
-    function compileRememberedModule() {
-        let url;
+    function rememberedModule() {
         try {
-            url = new URL(localStorage.getItem(playerModuleKey) || "", location.href);
+            const url = new URL(localStorage.getItem(playerModuleKey) || "", location.href);
+            return url.origin === location.origin && playerModulePath.test(url.pathname) ? url : null;
         } catch (error) {
-            return;
+            return null;
         }
-        if (url.origin !== location.origin || !playerModulePath.test(url.pathname))
-            return;
+    }
+
+    function compileEarly(url) {
         // Only a guess: a player of another version has other modules.
         const response = nativeFetch(url.href, {headers: {"X-Player-File-Guess": "1"}});
         const module = response.then((r) => (r.ok ? WebAssembly.compileStreaming(r.clone()) : null));
         module.catch(() => {}); // a module that is gone: the player fetches its own
         earlyModule = {url: url.href, response, module};
+    }
+
+    function compilePlayerModuleEarly(configReady) {
+        const remembered = rememberedModule();
+        if (remembered)
+            compileEarly(remembered);
+        configReady.then((config) => {
+            const modules = config.playerModules || [];
+            if (remembered && modules.includes(remembered.pathname.split("/").pop()))
+                return;
+            if (config.likeliestPlayerModule && !earlyModuleClaimed)
+                compileEarly(new URL("ruffle/" + config.likeliestPlayerModule, location.href));
+        }, () => {});
     }
 
     // The player's fetch of its module: the early response when it is the
@@ -317,8 +333,11 @@
         stopIfTrapped(event.reason);
     });
 
+    // Asked for as the page starts: the likeliest module is in it.
+    const configReady = nativeFetch(bridgeURL("config")).then((response) => response.json());
+
     async function start(stage) {
-        const config = await (await nativeFetch(bridgeURL("config"))).json();
+        const config = await configReady;
         movieBase = config.base;
         liveNames = new Set(config.liveVariables);
         hostVariableName = config.hostVariableFunction;
@@ -361,6 +380,6 @@
             setVariables(reply.variables);
     }
 
-    compileRememberedModule();
+    compilePlayerModuleEarly(configReady);
     window.glyphGroveHost = {start, setVariables, hostVariable};
 })();

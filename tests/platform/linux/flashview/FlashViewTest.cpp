@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
+#include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/SoupURLLoader.h"
 #include "platform/linux/window/GtkMainWindow.h"
@@ -885,11 +886,11 @@ private:
     WebKitWebView* m_webView;
 };
 
-// The page remembers which module the player fetched and compiles it at its
-// next start while the player's scripts load; the player is handed that
-// module: one fetch and one compilation, before the player's core script. A
-// module remembered from another player is only a guess: the player fetches
-// its own, and no missing file is reported.
+// The page compiles the player's module while the player's scripts load: the
+// one the player fetched last time, or with none remembered the likeliest;
+// the player is handed that module: one fetch and one compilation, before the
+// player's core script. A module remembered from another player is only a
+// guess: no missing file is reported.
 TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNextStart)
 {
     PageCompilations page(*view);
@@ -905,22 +906,37 @@ TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNex
     auto compilations
         = [&] { return std::count(log.lines.begin(), log.lines.end(), "Flash player: \"wasm compiled\""); };
     auto isModule = [](const std::string& url) { return url.size() > 5 && url.ends_with(".wasm"); };
+    // The player's other module: on this engine the player takes the one
+    // built for the most features.
+    const auto modules
+        = platform::linux_desktop::playerModulesIn(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "ruffle");
+    const auto likeliest = platform::linux_desktop::likeliestPlayerModule(modules);
+    ASSERT_EQ(modules.size(), 2u);
+    ASSERT_TRUE(likeliest);
+    const std::string otherModule
+        = "/_player/ruffle/" + (modules[0].fileName == *likeliest ? modules[1].fileName : modules[0].fileName);
     struct Start {
         const char* what;
-        const char* remembered; // set before the start; null: as the last start left it
+        std::optional<std::string> remembered; // set before the start; none: as the last start left it
         long modulesFetched;
+        long compilations;
         bool aheadOfTheCore;
     };
     const Start launches[] = {
-        {"nothing remembered: the player's own way", nullptr, 1, false},
-        {"the module remembered: compiled ahead", nullptr, 1, true},
-        {"a module of another player remembered", "/_player/ruffle/0123456789abcdef.wasm", 2, false},
-        {"the player's module remembered again", nullptr, 1, true},
+        {"nothing remembered: the likeliest module compiled ahead", std::nullopt, 1, 1, true},
+        {"the module remembered: compiled ahead", std::nullopt, 1, 1, true},
+        {"a module of another player remembered: the likeliest compiled ahead", "/_player/ruffle/0123456789abcdef.wasm",
+            2, 1, true},
+        // What the player took before wins over the likeliest; the player
+        // then goes its own way (the engine is the same, so this is only
+        // after a change of the engine).
+        {"the player's other module remembered", otherModule, 2, 2, false},
+        {"the player's module remembered again", std::nullopt, 1, 1, true},
     };
     for (long start = 1; const Start& launch : launches) {
         SCOPED_TRACE(launch.what);
         if (launch.remembered) {
-            std::string script = std::string("localStorage.setItem('host.playerModule', '") + launch.remembered + "');";
+            std::string script = "localStorage.setItem('host.playerModule', '" + *launch.remembered + "');";
             bool stored = false;
             webkit_web_view_evaluate_javascript(
                 webView, script.c_str(), -1, nullptr, nullptr, nullptr,
@@ -940,7 +956,7 @@ TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNex
         if (std::any_of(log.lines.begin() + std::ptrdiff_t(logBefore), log.lines.end(),
                 [](const std::string& line) { return line.find("the player stopped") != std::string::npos; }))
             continue;
-        EXPECT_EQ(compilations() - compiledBefore, 1) << testing::PrintToString(log.lines);
+        EXPECT_EQ(compilations() - compiledBefore, launch.compilations) << testing::PrintToString(log.lines);
         const auto fetched = std::count_if(page.requests.begin(), page.requests.end(), isModule);
         EXPECT_EQ(fetched, launch.modulesFetched) << testing::PrintToString(page.requests);
         ASSERT_GT(fetched, 0);
