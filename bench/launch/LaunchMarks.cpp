@@ -4,9 +4,11 @@
 //   request PATH   the web process asks a custom scheme for PATH (the
 //                  page, the player's scripts, its wasm, the movie)
 //   wasm-compiled  the page's WebAssembly module is compiled
+//   load-uri       the program asks its web view to load the page
 // The first is seen by wrapping the scheme's handler; the second by a script
 // added to every page before its own scripts run, which tells the handler
-// with a request of a path that no page uses.
+// with a request of a path that no page uses; the third by wrapping
+// webkit_web_view_load_uri.
 
 #include <webkit2/webkit2.h>
 
@@ -81,6 +83,7 @@ void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri)
 {
     using Load = void (*)(WebKitWebView*, const gchar*);
     static const auto original = next<Load>("webkit_web_view_load_uri");
+    std::fprintf(stderr, "launch-mark load-uri\n");
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
     static bool added = false;
     if (manager && !added) {

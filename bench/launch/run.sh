@@ -15,7 +15,9 @@
 # Each launch is split into phases by the lines that the preloaded
 # launch-marks library writes (LaunchMarks.cpp) and by the web process's
 # start time:
-#   spawn     exec -> web process started
+#   ui        exec -> the web view asked to load its page (the program's own start)
+#   spawn     -> web process started (from the processes' start times, so to
+#             10 ms; WebKit may start it before the page is asked for)
 #   page      -> the page asked for
 #   scripts   -> the player's wasm asked for
 #   wasm      -> the wasm compiled (fetch + compile)
@@ -129,13 +131,14 @@ libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" 2>/dev/null | so
 # start_ticks PID: when PID started, in clock ticks since boot.
 start_ticks() { awk '{ sub(/^.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
 
-# phases NAME LOG PAGE LOADED: "spawn page scripts wasm start-up frame" in
+# phases NAME LOG PAGE LOADED: "ui spawn page scripts wasm start-up frame" in
 # seconds, each from the one before ("?" when not seen). The web process's
 # start is taken from its start time against the launched process's.
 phases() {
     local log=$1 page=$2 loaded=$3 started=$4 web_offset=$5
     awk -v started="$started" -v web="$web_offset" -v page="$page" -v loaded="$loaded" -v frame="$first_line_app" -v bare_frame="$first_line_bare" '
         function at(name, t) { if (!(name in seen)) seen[name] = t - started }
+        /launch-mark load-uri/ { at("ui", $1) }
         /launch-mark request / && index($0, page) { at("page", $1) }
         /launch-mark request .*\.wasm/ { at("scripts", $1) }
         /launch-mark request .*_launch_mark\/wasm-compiled/ { at("wasm", $1) }
@@ -143,7 +146,7 @@ phases() {
         index($0, frame) || index($0, bare_frame) { if (!/launch-mark/) at("frame", $1) }
         END {
             seen["spawn"] = web
-            n = split("spawn page scripts wasm start-up frame", order, " ")
+            n = split("ui spawn page scripts wasm start-up frame", order, " ")
             previous = 0
             for (i = 1; i <= n; i++) {
                 if (order[i] in seen && seen[order[i]] != "") {
@@ -171,7 +174,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 mean() { awk '{ s += $1 } END { printf "%.3f\n", s / NR }'; }
 
 
-phase_names="spawn page scripts wasm start-up frame"
+phase_names="ui spawn page scripts wasm start-up frame"
 app_times=() bare_times=() ratios=()
 app_phases=() bare_phases=()
 app_memory=() bare_memory=()
@@ -249,7 +252,7 @@ quantiles() {
 # phase_medians LINES...: the median of each phase column.
 phase_medians() {
     local column out=""
-    for column in 1 2 3 4 5 6; do
+    for column in 1 2 3 4 5 6 7; do
         out+="$(printf '%s\n' "$@" | awk -v c="$column" '$c != "?" { print $c }' | quantiles | cut -d' ' -f1) "
     done
     echo "$out"
