@@ -135,11 +135,14 @@ std::vector<PlayerModule> playerModulesIn(const std::filesystem::path& folder)
 {
     std::vector<PlayerModule> modules;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".wasm" || !entry.is_regular_file(error))
+    // Stepped with an error code: a folder that cannot be read gives no modules, never an exception.
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code typeError;
+        if (entry->path().extension() != ".wasm" || !entry->is_regular_file(typeError))
             continue;
-        if (auto features = wasmTargetFeatures(entry.path()))
-            modules.push_back({entry.path().filename().string(), std::move(*features)});
+        if (auto features = wasmTargetFeatures(entry->path()))
+            modules.push_back({entry->path().filename().string(), std::move(*features)});
     }
     std::sort(modules.begin(), modules.end(),
         [](const PlayerModule& a, const PlayerModule& b) { return a.fileName < b.fileName; });
