@@ -169,6 +169,27 @@ int killWebProcesses()
     return killed;
 }
 
+// Kills (SIGKILL) the web process that runs the player: of this one's web
+// processes the one with the largest resident set, as the player's module
+// alone takes some hundred megabytes. A spare process that the web engine
+// keeps for the next page is left alone: killing it too would count as a
+// second loss of the player when the page reloads into it. The number killed.
+int killThePlayersWebProcess()
+{
+    pid_t largest = 0;
+    long largestPages = -1;
+    for (pid_t pid : webProcesses()) {
+        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+        long size = 0;
+        long resident = 0;
+        if ((statm >> size >> resident) && resident > largestPages) {
+            largest = pid;
+            largestPages = resident;
+        }
+    }
+    return largest && kill(largest, SIGKILL) == 0 ? 1 : 0;
+}
+
 // Removes a folder and everything in it (GLib: see AnyOutput for why not std::filesystem).
 void removeTree(const std::string& path)
 {
@@ -804,7 +825,7 @@ TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
     auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
     ASSERT_TRUE(runUntil([&] { return starts() == 1; }, 120)) << testing::PrintToString(log.lines);
 
-    ASSERT_GT(killWebProcesses(), 0);
+    ASSERT_EQ(killThePlayersWebProcess(), 1);
     ASSERT_TRUE(runUntil([&] { return starts() == 2; }, 60)) << testing::PrintToString(log.lines);
     auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
         [](const std::string& line) { return line.find("web process") != std::string::npos; });
