@@ -81,11 +81,8 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     , m_frame(frame)
     , m_debugging(environmentFlag("GG_FLASH_VIEW_DEBUG"))
 {
-    // The modules' section headers only: well under a millisecond.
-    const std::vector<PlayerModule> modules = playerModulesIn(std::filesystem::path(m_pluginPath) / "ruffle");
-    for (const PlayerModule& module : modules)
-        m_playerModules.push_back(module.fileName);
-    m_likeliestPlayerModule = likeliestPlayerModule(modules);
+    m_readingPlayerModules = std::async(std::launch::async,
+        [folder = std::filesystem::path(m_pluginPath) / "ruffle"] { return playerModulesIn(folder); });
     bool debugging = m_debugging;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
@@ -224,21 +221,24 @@ void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const st
     respondWithGBytes(request, g_bytes_new_take(contents, length), contentTypeForPath(path));
 }
 
-std::string RuffleFlashView::configJSON() const
+std::string RuffleFlashView::configJSON()
 {
     std::string live;
     for (std::string_view name : kLiveVariables)
         live += (live.empty() ? "" : ",") + jsonStringLiteral(name);
+    if (m_readingPlayerModules.valid())
+        m_playerModules = m_readingPlayerModules.get();
     std::string modules;
-    for (const std::string& name : m_playerModules)
-        modules += (modules.empty() ? "" : ",") + jsonStringLiteral(name);
+    for (const PlayerModule& module : m_playerModules)
+        modules += (modules.empty() ? "" : ",") + jsonStringLiteral(module.fileName);
+    const std::optional<std::string> likeliest = likeliestPlayerModule(m_playerModules);
     return "{\"movieURL\":" + jsonStringLiteral(m_movieURL) + ",\"base\":" + jsonStringLiteral(m_baseURL)
         + ",\"liveVariables\":[" + live + "],\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
         + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
-        + ",\"renderer\":" + rendererJSON() + ",\"playerModules\":[" + modules + "],\"likeliestPlayerModule\":"
-        + (m_likeliestPlayerModule ? jsonStringLiteral(*m_likeliestPlayerModule) : "null") + "}";
+        + ",\"renderer\":" + rendererJSON() + ",\"playerModules\":[" + modules
+        + "],\"likeliestPlayerModule\":" + (likeliest ? jsonStringLiteral(*likeliest) : "null") + "}";
 }
 
 // Compared as paths: the web engine may write the URL's escapes otherwise.

@@ -20,6 +20,7 @@
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/BridgeMessages.h"
 #include "platform/linux/flashview/ChunkQueue.h"
+#include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/PlayerRestarts.h"
 #include "platform/linux/window/NativeView.h"
 
@@ -66,7 +67,7 @@ private:
     void answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint);
     void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
     void noteReceived(WebKitURISchemeRequest* request);
-    std::string configJSON() const;
+    std::string configJSON();
     const Bytes& preparedMovie();
     bool isMainMovie(const std::string& requestURL) const;
     // Asks the delegate about a navigation of the page; policy 1 opens the
@@ -91,10 +92,12 @@ private:
     std::string m_pluginPath;
     Rect m_frame;
     bool m_debugging;
-    // The player's modules (file names), and the one the page compiles
-    // before the player asks when it remembers none.
-    std::vector<std::string> m_playerModules;
-    std::optional<std::string> m_likeliestPlayerModule;
+    // The player's modules, and so the one the page compiles before the
+    // player asks when it remembers none: read on a worker thread while the
+    // web process starts (a few milliseconds from a cold disk), taken when
+    // the page asks for its configuration.
+    std::future<std::vector<PlayerModule>> m_readingPlayerModules;
+    std::vector<PlayerModule> m_playerModules;
     GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();

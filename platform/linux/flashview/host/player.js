@@ -262,7 +262,7 @@
     }
 
     // The player's fetch of its module: the early response when it is the
-    // remembered one; the module it asked for is remembered for next time.
+    // one compiled early; the module it asked for is remembered for next time.
     function fetchPlayerModule(url, input, init) {
         try {
             if (localStorage.getItem(playerModuleKey) !== url.href)
