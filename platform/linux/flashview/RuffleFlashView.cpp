@@ -68,10 +68,18 @@ std::optional<std::filesystem::path> fileInside(const std::string& folder, const
 
 void logMissingPlayerFile(const std::string& path) { systemLog("Flash player file missing: " + path); }
 
-std::string rendererJSON()
+std::string jsonStringOrNull(const std::optional<std::string>& text)
 {
-    auto renderer = preferredFlashRenderer(std::getenv(kFlashRendererVariable));
-    return renderer ? jsonStringLiteral(*renderer) : "null";
+    return text ? jsonStringLiteral(*text) : "null";
+}
+
+template<typename Names>
+std::string jsonStringArray(const Names& names)
+{
+    std::string items;
+    for (std::string_view name : names)
+        items += (items.empty() ? "" : ",") + jsonStringLiteral(name);
+    return "[" + items + "]";
 }
 
 } // namespace
@@ -223,22 +231,20 @@ void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const st
 
 std::string RuffleFlashView::configJSON()
 {
-    std::string live;
-    for (std::string_view name : kLiveVariables)
-        live += (live.empty() ? "" : ",") + jsonStringLiteral(name);
     if (m_readingPlayerModules.valid())
         m_playerModules = m_readingPlayerModules.get();
-    std::string modules;
+    std::vector<std::string> modules;
     for (const PlayerModule& module : m_playerModules)
-        modules += (modules.empty() ? "" : ",") + jsonStringLiteral(module.fileName);
-    const std::optional<std::string> likeliest = likeliestPlayerModule(m_playerModules);
+        modules.push_back(module.fileName);
     return "{\"movieURL\":" + jsonStringLiteral(m_movieURL) + ",\"base\":" + jsonStringLiteral(m_baseURL)
-        + ",\"liveVariables\":[" + live + "],\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
+        + ",\"liveVariables\":" + jsonStringArray(kLiveVariables)
+        + ",\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
         + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
-        + ",\"renderer\":" + rendererJSON() + ",\"playerModules\":[" + modules
-        + "],\"likeliestPlayerModule\":" + (likeliest ? jsonStringLiteral(*likeliest) : "null") + "}";
+        + ",\"renderer\":" + jsonStringOrNull(preferredFlashRenderer(std::getenv(kFlashRendererVariable)))
+        + ",\"playerModules\":" + jsonStringArray(modules)
+        + ",\"likeliestPlayerModule\":" + jsonStringOrNull(likeliestPlayerModule(m_playerModules)) + "}";
 }
 
 // Compared as paths: the web engine may write the URL's escapes otherwise.
