@@ -103,6 +103,16 @@ launcher_answers() {
     ((status == 0)) && grep -qF -- "$expected" <<<"$output"
 }
 
+# Any other argument is refused in one line on standard error with status 2,
+# again without starting the application.
+launcher_refuses() {
+    local output status
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$launcher" "$@" 2>&1 >/dev/null)
+    status=$?
+    e2e_detail="status $status: $output"
+    ((status == 2)) && [[ $(wc -l <<<"$output") -eq 1 && $output == "rhyme-rockets: unknown option '$1'"* ]]
+}
+
 if e2e_check "cmake --install --strip into DESTDIR" installs; then
     e2e_check "the bundle, launcher, desktop entry, metainfo, icons and manual are in their FHS places" has_layout
     e2e_check "nothing is installed outside the prefix" stays_in_prefix
@@ -114,5 +124,9 @@ if e2e_check "cmake --install --strip into DESTDIR" installs; then
     e2e_check "the manual page renders without warnings" manual_renders
     e2e_check "rhyme-rockets --help answers without starting the course" launcher_answers --help "Usage: rhyme-rockets"
     e2e_check "rhyme-rockets --version answers without starting the course" launcher_answers --version "rhyme-rockets $version"
+    for refused in --fullscreen -x --display=:9 course.swf ""; do
+        e2e_check "rhyme-rockets refuses '$refused' in one line with status 2" launcher_refuses "$refused"
+    done
+    e2e_check "rhyme-rockets refuses a second argument after an unknown one" launcher_refuses --bogus --help
 fi
 e2e_summary

@@ -5,8 +5,11 @@
 #include "platform/Services.h"
 #include "platform/linux/audio/AudioModule.h"
 #include "platform/linux/audio/LazyAudioServices.h"
+#include "platform/linux/desktop/GatedWorkspace.h"
 #include "platform/linux/desktop/GtkApplicationObject.h"
+#include "platform/linux/desktop/GtkParentalGateDialog.h"
 #include "platform/linux/desktop/GtkSystemServices.h"
+#include "platform/linux/desktop/ParentalGateSetting.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/GioWorkspace.h"
 #include "platform/linux/services/SoupURLLoader.h"
@@ -42,7 +45,15 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     const std::string bundlePath = bundlePathForExecutable(executable);
     installed.mainBundle = new DirectoryBundle(bundlePath);
     installed.urlLoader = new linux_desktop::SoupURLLoader;
-    installed.workspace = new linux_desktop::GioWorkspace;
+    // Web pages open in the browser past the parental gate, asked over the
+    // course's window, while the setting has it on.
+    auto* gateDialog = new linux_desktop::GtkParentalGateDialog([&application]() -> GtkWindow* {
+        linux_desktop::GtkMainWindow* window = application.mainWindow();
+        return window ? window->gtkWindow() : nullptr;
+    });
+    const std::string schemaDir = (std::filesystem::path(bundlePath) / GG_BUNDLE_SCHEMA_FOLDER).string();
+    installed.workspace = new linux_desktop::GatedWorkspace(*new linux_desktop::GioWorkspace,
+        [schemaDir] { return linux_desktop::parentalGateEnabled(GG_APP_ID, schemaDir); }, *gateDialog);
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_desktop::GdkMainScreen;
     installed.application = &application;
