@@ -68,6 +68,18 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     installed.sound = &audioLayer->sound();
 }
 
+// The web engine's processes play the movie's sound through GStreamer's
+// PulseAudio sink, which would name its connection after the web process.
+// libpulse takes PULSE_PROP over any name a client gives, in every process
+// that inherits it, so the mixer shows the application's one name and icon
+// for the movie's sound as for the recording's. A user's own setting stands.
+void nameSoundConnections()
+{
+    const std::string properties
+        = std::string("application.name='") + GG_APP_NAME + "' application.icon_name='" + GG_APP_ID + "'";
+    g_setenv("PULSE_PROP", properties.c_str(), FALSE);
+}
+
 void launch(linux_desktop::GtkApplicationObject& application, const MainInterface& mainInterface)
 {
     mainInterface(application);
@@ -88,11 +100,14 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     // desktop entry and the icon carry the same one. GDK makes up the class
     // when it starts, so ours comes after.
     g_set_prgname(GG_APP_ID);
+    nameSoundConnections();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
         return 1;
     }
     gdk_set_program_class(GG_APP_ID);
+    // The window's icon in the theme's sizes (installed into hicolor).
+    gtk_window_set_default_icon_name(GG_APP_ID);
 
     // The services live until the process ends: termination leaves them to
     // the system, as it leaves the delegate. A later launch that hands over
