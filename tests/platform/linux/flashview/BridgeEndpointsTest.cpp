@@ -1,4 +1,4 @@
-#include "platform/linux/flashview/BridgeEndpoints.h"
+#include "platform/linux/flashview/PageContract.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace endpoint = platform::linux_desktop::bridge_endpoint;
+namespace contract = platform::linux_desktop::page_contract;
 
 namespace {
 
@@ -38,8 +38,14 @@ TEST(BridgeEndpoints, ThePageUsesExactlyTheTable)
 {
     std::string page = hostPage();
     ASSERT_FALSE(page.empty()) << GG_TEST_HOST_PLAYER_JS;
-    std::set<std::string> table(endpoint::kAll.begin(), endpoint::kAll.end());
-    ASSERT_EQ(table.size(), endpoint::kAll.size()) << "an endpoint is in the table twice";
+    std::set<std::string> table;
+    std::size_t endpoints = 0;
+    for (const contract::Entry& entry : contract::kEntries)
+        if (entry.group == "endpoint") {
+            table.emplace(entry.value);
+            ++endpoints;
+        }
+    ASSERT_EQ(table.size(), endpoints) << "an endpoint is in the table twice";
     EXPECT_EQ(endpointsOfPage(page), table);
 }
 
