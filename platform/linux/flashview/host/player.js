@@ -15,11 +15,11 @@
 //   live variables          → kept here; the movie's getter of each asks
 //                             hostVariable (an ExternalInterface call that
 //                             the page answers itself) at every read
-"use strict";
+import {configKey, endpoint, header, pageGlobal, path} from "./contract.js";
 
 (() => {
     const scheme = "flashplayer:";
-    const bridgeURL = (name) => new URL("/_bridge/" + name, location.href).href;
+    const bridgeURL = (name) => new URL(path.bridge + name, location.href).href;
 
     function plain(value) {
         if (value === undefined)
@@ -54,7 +54,7 @@
     }
 
     function log(text) {
-        tell("log", String(text));
+        tell(endpoint.log, String(text));
     }
 
     // Variables wait until the movie has registered its setter, and never
@@ -129,7 +129,7 @@
     }
 
     function callFunction(name, args) {
-        return answered(ask("call", {name: String(name), arguments: Array.from(args, plain)}));
+        return answered(ask(endpoint.call, {name: String(name), arguments: Array.from(args, plain)}));
     }
 
     // Ruffle makes each ExternalInterface.call into
@@ -164,7 +164,7 @@
     // page reports every megabyte it takes in.
     const reportEvery = 1 << 20;
     function reportingReceived(response) {
-        const number = response.headers.get("X-Stream-Number");
+        const number = response.headers.get(header.streamNumber);
         if (!number || !response.body)
             return response;
         let received = 0;
@@ -174,7 +174,7 @@
                 received += chunk.byteLength;
                 if (received - reported >= reportEvery) {
                     reported = received;
-                    tell("received", {name: number, arguments: [received]});
+                    tell(endpoint.received, {name: number, arguments: [received]});
                 }
                 controller.enqueue(chunk);
             },
@@ -187,7 +187,7 @@
 
     function fetchStream(target, init) {
         const request = new Request(target, init);
-        request.headers.set("X-Reports-Received", "1");
+        request.headers.set(header.reportsReceived, "1");
         return nativeFetch(request).then(reportingReceived);
     }
 
@@ -202,17 +202,17 @@
         } catch (error) {
             return nativeFetch(input, init);
         }
-        if (absolute.protocol === scheme && playerModulePath.test(absolute.pathname))
+        if (absolute.protocol === scheme && isPlayerModulePath(absolute.pathname))
             return fetchPlayerModule(absolute, input, init);
         // The bridge is this page's own (it reaches it through nativeFetch
         // and XMLHttpRequest): a movie's load of a bridge URL is refused, so
         // that a movie reaches the native side only in the ways the player
         // allows it, and one whose networking is kept internal not at all.
-        if (absolute.protocol === scheme && /^\/_bridge\//.test(absolute.pathname))
+        if (absolute.protocol === scheme && absolute.pathname.startsWith(path.bridge))
             return Promise.resolve(new Response(null, {status: 404, statusText: "Not Found"}));
         if (absolute.protocol === scheme)
-            return /^\/_player\//.test(absolute.pathname) ? nativeFetch(input, init) : fetchStream(input, init);
-        const proxied = new URL("/_stream?" + encodeURIComponent(absolute.href), location.href).href;
+            return absolute.pathname.startsWith(path.player) ? nativeFetch(input, init) : fetchStream(input, init);
+        const proxied = new URL(path.stream + "?" + encodeURIComponent(absolute.href), location.href).href;
         return fetchStream(input instanceof Request ? new Request(proxied, input) : proxied, init);
     };
 
@@ -227,14 +227,16 @@
     // the same response, and its instantiateStreaming the module compiled
     // early; another module goes the player's own way.
     const playerModuleKey = "host.playerModule";
-    const playerModulePath = /^\/_player\/ruffle\/[^/]+\.wasm$/;
+    const playerModuleFolder = path.player + "ruffle/";
+    const isPlayerModulePath = (pathname) => pathname.startsWith(playerModuleFolder)
+        && /^[^/]+\.wasm$/.test(pathname.slice(playerModuleFolder.length));
     let earlyModule = null;
     let earlyModuleClaimed = null;
 
     function rememberedModule() {
         try {
             const url = new URL(localStorage.getItem(playerModuleKey) || "", location.href);
-            return url.origin === location.origin && playerModulePath.test(url.pathname) ? url : null;
+            return url.origin === location.origin && isPlayerModulePath(url.pathname) ? url : null;
         } catch (error) {
             return null;
         }
@@ -242,7 +244,7 @@
 
     function compileEarly(url) {
         // Only a guess: a player of another version has other modules.
-        const response = nativeFetch(url.href, {headers: {"X-Player-File-Guess": "1"}});
+        const response = nativeFetch(url.href, {headers: {[header.playerFileGuess]: "1"}});
         const module = response.then((r) => (r.ok ? WebAssembly.compileStreaming(r.clone()) : null));
         module.catch(() => {}); // a module that is gone: the player fetches its own
         earlyModule = {url: url.href, response, module};
@@ -253,11 +255,12 @@
         if (remembered)
             compileEarly(remembered);
         configReady.then((config) => {
-            const modules = config.playerModules || [];
+            const modules = config[configKey.playerModules] || [];
             if (remembered && modules.includes(remembered.pathname.split("/").pop()))
                 return;
-            if (config.likeliestPlayerModule && !earlyModuleClaimed)
-                compileEarly(new URL("ruffle/" + config.likeliestPlayerModule, location.href));
+            const likeliest = config[configKey.likeliestPlayerModule];
+            if (likeliest && !earlyModuleClaimed)
+                compileEarly(new URL("ruffle/" + likeliest, location.href));
         }, () => {});
     }
 
@@ -306,7 +309,7 @@
         } catch (error) {
             // handed on as it is; the native side decides
         }
-        tell("navigate", {name: absolute, arguments: [target === undefined ? "" : String(target)]});
+        tell(endpoint.navigate, {name: absolute, arguments: [target === undefined ? "" : String(target)]});
         return null;
     };
 
@@ -319,7 +322,7 @@
         if (stopReported || !(error instanceof WebAssembly.RuntimeError))
             return;
         stopReported = true;
-        tell("stopped", {name: String(error), arguments: []});
+        tell(endpoint.stopped, {name: String(error), arguments: []});
     }
 
     // An error that nothing caught (the player's start failing, say) would
@@ -334,14 +337,14 @@
     });
 
     // Asked for as the page starts: the likeliest module is in it.
-    const configReady = nativeFetch(bridgeURL("config")).then((response) => response.json());
+    const configReady = nativeFetch(bridgeURL(endpoint.config)).then((response) => response.json());
 
     async function start(stage) {
         const config = await configReady;
-        movieBase = config.base;
-        liveNames = new Set(config.liveVariables);
-        hostVariableName = config.hostVariableFunction;
-        document.body.style.background = config.backgroundColor;
+        movieBase = config[configKey.base];
+        liveNames = new Set(config[configKey.liveVariables]);
+        hostVariableName = config[configKey.hostVariableFunction];
+        document.body.style.background = config[configKey.backgroundColor];
 
         window.RufflePlayer = window.RufflePlayer || {};
         window.RufflePlayer.config = {
@@ -352,34 +355,40 @@
             splashScreen: false,
             allowFullscreen: false,
             letterbox: "on",
-            contextMenu: config.contextMenu,
-            allowNetworking: config.allowNetworking,
+            contextMenu: config[configKey.contextMenu],
+            allowNetworking: config[configKey.allowNetworking],
             openUrlMode: "allow",
             showSwfDownload: false,
             warnOnUnsupportedContent: false,
             logLevel: "warn",
             // Tried first; the player goes on along its own list without it.
-            preferredRenderer: config.renderer,
+            preferredRenderer: config[configKey.renderer],
         };
         player = window.RufflePlayer.newest().createPlayer();
         stage.appendChild(player);
         player.ruffle().addFSCommandHandler((command, args) => {
-            answered(ask("fscommand", {name: String(command), arguments: [plain(args)]}));
+            answered(ask(endpoint.fsCommand, {name: String(command), arguments: [plain(args)]}));
             return true;
         });
         try {
             // By its URL, so that the player names the movie (_url) by the
             // movie's own place.
-            await player.ruffle().load({url: config.movieURL, base: config.base});
+            await player.ruffle().load({url: config[configKey.movieURL], base: config[configKey.base]});
         } catch (error) {
             log("the movie did not load: " + error);
             stopIfTrapped(error);
         }
-        const reply = await tell("ready", {});
+        const reply = await tell(endpoint.ready, {});
         if (reply)
             setVariables(reply.variables);
     }
 
     compilePlayerModuleEarly(configReady);
-    window.glyphGroveHost = {start, setVariables, hostVariable};
+    window[pageGlobal.host] = {
+        [pageGlobal.start]: start,
+        [pageGlobal.setVariables]: setVariables,
+        [pageGlobal.hostVariable]: hostVariable,
+    };
+    // After the player's script, which the page runs next (deferred, in order).
+    document.addEventListener("DOMContentLoaded", () => start(document.getElementById("stage")));
 })();
