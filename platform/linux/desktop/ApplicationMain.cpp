@@ -52,7 +52,8 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
         return window ? window->gtkWindow() : nullptr;
     });
     const std::string schemaDir = (std::filesystem::path(bundlePath) / GG_BUNDLE_SCHEMA_FOLDER).string();
-    installed.workspace = new linux_desktop::GatedWorkspace(*new linux_desktop::GioWorkspace,
+    installed.workspace = new linux_desktop::GatedWorkspace(
+        *new linux_desktop::GioWorkspace,
         [schemaDir] { return linux_desktop::parentalGateEnabled(GG_APP_ID, schemaDir); }, *gateDialog);
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_desktop::GdkMainScreen;

@@ -10,8 +10,8 @@ constexpr const char* kReason = "A lesson is running";
 
 } // namespace
 
-GtkIdleInhibitor::GtkIdleInhibitor(GtkApplication* application, GtkWindow* window,
-    std::function<bool()> soundPlaying, std::chrono::milliseconds idleLimit)
+GtkIdleInhibitor::GtkIdleInhibitor(GtkApplication* application, GtkWindow* window, std::function<bool()> soundPlaying,
+    std::chrono::milliseconds idleLimit)
     : m_application(application)
     , m_window(window)
     , m_soundPlaying(std::move(soundPlaying))

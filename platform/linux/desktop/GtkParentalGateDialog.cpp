@@ -23,9 +23,9 @@ void GtkParentalGateDialog::ask(std::function<void(bool passed)> done)
     m_done = std::move(done);
     m_gate = std::make_unique<ParentalGate>(std::random_device {}());
     GtkWindow* parent = m_parent ? m_parent() : nullptr;
-    m_dialog = gtk_dialog_new_with_buttons(kTitle, parent,
-        GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), "_Cancel", GTK_RESPONSE_CANCEL, "_Open",
-        GTK_RESPONSE_ACCEPT, nullptr);
+    m_dialog
+        = gtk_dialog_new_with_buttons(kTitle, parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+            "_Cancel", GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(m_dialog), GTK_RESPONSE_ACCEPT);
     gtk_window_set_position(GTK_WINDOW(m_dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(GTK_WINDOW(m_dialog), FALSE);

@@ -65,12 +65,11 @@ private:
         m_loop = g_main_loop_new(context, FALSE);
         GError* error = nullptr;
         gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        GDBusConnection* connection = address
-            ? g_dbus_connection_new_for_address_sync(address,
-                  GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                      | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                  nullptr, nullptr, &error)
-            : nullptr;
+        GDBusConnection* connection = address ? g_dbus_connection_new_for_address_sync(address,
+                                          GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                              | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                          nullptr, nullptr, &error)
+                                              : nullptr;
         g_free(address);
         if (connection) {
             GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
@@ -112,7 +111,8 @@ private:
         const std::string name = method;
         std::lock_guard lock(self->m_mutex);
         if (name == "RegisterClient") {
-            g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", "/org/gnome/SessionManager/Client1"));
+            g_dbus_method_invocation_return_value(invocation,
+                g_variant_new("(o)", "/org/gnome/SessionManager/Client1"));
         } else if (name == "Inhibit") {
             const gchar* reason = nullptr;
             guint32 flags = 0;
@@ -172,7 +172,8 @@ protected:
         callsBefore = manager->calls().size();
         window = GTK_WINDOW(gtk_application_window_new(application));
         gtk_window_set_default_size(window, 400, 300);
-        inhibitor = std::make_unique<GtkIdleInhibitor>(application, window, [this] { return sounding; }, kIdleLimit);
+        inhibitor = std::make_unique<GtkIdleInhibitor>(
+            application, window, [this] { return sounding; }, kIdleLimit);
     }
 
     void TearDown() override

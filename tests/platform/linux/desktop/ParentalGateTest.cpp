@@ -1,8 +1,8 @@
 // The parental gate without a display: its question and answers, the
 // workspace that asks it before the browser, and its setting read through
 // GSettings as `gsettings set` leaves it.
-#include "platform/linux/desktop/GatedWorkspace.h"
 #include "platform/linux/desktop/ParentalGate.h"
+#include "platform/linux/desktop/GatedWorkspace.h"
 #include "platform/linux/desktop/ParentalGateSetting.h"
 
 #include "tests/double/FakePlatform.h"

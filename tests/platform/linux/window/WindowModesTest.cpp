@@ -249,8 +249,8 @@ TEST(WindowModes, EscLeavesTheSystemsFullScreenAsTheToggleDoes)
             {"the screen's frame", configureUndecorated(kWholeScreenX11), "", State::Full, kWholeScreenFrame},
             {"Esc leaves", esc(), "leave", State::Leaving, kWholeScreenFrame},
             {"Esc again while leaving does nothing", esc(), "", State::Leaving, kWholeScreenFrame},
-            {"left: the movie hears of it", wmFullScreen(false), "frame 448,156 1024x768; notify exit",
-                State::Windowed, kWindowedFrame},
+            {"left: the movie hears of it", wmFullScreen(false), "frame 448,156 1024x768; notify exit", State::Windowed,
+                kWindowedFrame},
         });
     run("Esc while entering takes the request back",
         {
