@@ -10,6 +10,7 @@
 #include "platform/linux/desktop/GtkParentalGateDialog.h"
 #include "platform/linux/desktop/GtkSystemServices.h"
 #include "platform/linux/desktop/ParentalGateSetting.h"
+#include "platform/linux/desktop/SoundConnectionName.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/GioWorkspace.h"
 #include "platform/linux/services/SoupURLLoader.h"
@@ -69,18 +70,6 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     installed.sound = &audioLayer->sound();
 }
 
-// The web engine's processes play the movie's sound through GStreamer's
-// PulseAudio sink, which would name its connection after the web process.
-// libpulse takes PULSE_PROP over any name a client gives, in every process
-// that inherits it, so the mixer shows the application's one name and icon
-// for the movie's sound as for the recording's. A user's own setting stands.
-void nameSoundConnections()
-{
-    const std::string properties
-        = std::string("application.name='") + GG_APP_NAME + "' application.icon_name='" + GG_APP_ID + "'";
-    g_setenv("PULSE_PROP", properties.c_str(), FALSE);
-}
-
 void launch(linux_desktop::GtkApplicationObject& application, const MainInterface& mainInterface)
 {
     mainInterface(application);
@@ -101,7 +90,7 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     // desktop entry and the icon carry the same one. GDK makes up the class
     // when it starts, so ours comes after.
     g_set_prgname(GG_APP_ID);
-    nameSoundConnections();
+    linux_desktop::nameSoundConnections();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
         return 1;
