@@ -60,7 +60,10 @@ e2e_expect_gate_cancelled_by_esc() {
     [[ ! -s $e2e_browser_log ]]
 }
 
-# e2e_gate_setting BUNDLE VALUE: the parental-gate setting, with the bundle's schema.
+# e2e_gate_setting BUNDLE VALUE: the parental-gate setting, with the bundle's
+# schema (its only one).
 e2e_gate_setting() {
-    gsettings --schemadir "$1/Contents/Resources/schemas" set "$GG_E2E_APP_ID" parental-gate "$2"
+    local schemas=$1/Contents/Resources/schemas schema
+    schema=$(gsettings --schemadir "$schemas" list-schemas | head -n1)
+    gsettings --schemadir "$schemas" set "$schema" parental-gate "$2"
 }
