@@ -142,7 +142,8 @@ TEST(SyslogSystemLog, TheCountStillPendingIsWrittenAtExit)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            auto* log = new platform::linux_desktop::SyslogSystemLog("gg-log-test"); // never destroyed, as the application's
+            auto* log
+                = new platform::linux_desktop::SyslogSystemLog("gg-log-test"); // never destroyed, as the application's
             log->write(std::string("a\0b", 3));
             log->write(std::string("a\0b", 3));
             log->write(std::string("a\0b", 3));

@@ -230,8 +230,8 @@ void runTransfer(Transfer* held)
     transfer->wait.finish();
 }
 
-std::optional<Bytes> fetchWithoutHolding(
-    const std::string& url, const FetchLimits& limits, const std::shared_ptr<FetchBudget>& budget)
+std::optional<Bytes> fetchWithoutHolding(const std::string& url, const FetchLimits& limits,
+    const std::shared_ptr<FetchBudget>& budget)
 {
     TransferHold transfer(new Transfer);
     transfer->url = url;

@@ -8,10 +8,10 @@
 // (chunked), "/hold/N" (N bytes, then the end once release() is called);
 // anything else is 404.
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <netinet/in.h>
@@ -128,7 +128,9 @@ private:
         const std::string kind = path.substr(0, slash);
         const std::size_t length = std::stoull(path.substr(slash + 1));
         std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-        head += kind == "/gzip" ? "Content-Encoding: gzip\r\n" : kind == "/chunked" ? "Transfer-Encoding: chunked\r\n" : "";
+        head += kind == "/gzip"  ? "Content-Encoding: gzip\r\n"
+            : kind == "/chunked" ? "Transfer-Encoding: chunked\r\n"
+                                 : "";
         head += "\r\n";
         if (!sendAll(client, head.data(), head.size()))
             return;
@@ -138,7 +140,8 @@ private:
             char size[32];
             sendZeros(length, [&](const char* data, std::size_t count) {
                 const int made = std::snprintf(size, sizeof size, "%zx\r\n", count);
-                return sendAll(client, size, std::size_t(made)) && sendAll(client, data, count) && sendAll(client, "\r\n", 2);
+                return sendAll(client, size, std::size_t(made)) && sendAll(client, data, count)
+                    && sendAll(client, "\r\n", 2);
             });
             sendAll(client, "0\r\n\r\n", 5);
         } else {

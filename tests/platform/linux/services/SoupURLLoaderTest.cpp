@@ -110,7 +110,8 @@ TEST_F(SoupURLLoaderTest, BodiesAreBoundedAsTheyArriveWhateverTheirEncoding)
 TEST_F(SoupURLLoaderTest, FetchesAtOnceShareOneTotal)
 {
     constexpr std::size_t kMiB = std::size_t(1) << 20;
-    SoupURLLoader loader(FetchLimits {.totalSeconds = 30, .maxContentLength = 8 * kMiB, .totalContentLength = 12 * kMiB});
+    SoupURLLoader loader(
+        FetchLimits {.totalSeconds = 30, .maxContentLength = 8 * kMiB, .totalContentLength = 12 * kMiB});
     struct Inner {
         SoupURLLoader& loader;
         LoopbackServer& server;
