@@ -18,7 +18,9 @@ constexpr double kStageWidth = 1024, kStageHeight = 768;
 constexpr int kFramesPerSecond = 20; // also the lip-sync files' frame rate
 
 constexpr Color kPaper = rgb(0xFFF4D6); // stage background
-constexpr Color kTitleBand = rgb(0xFFCC00); // the band across the top: where the tests find the stage
+// The band across the top: where the tests find the stage, so no other colour of the course
+// comes near it.
+constexpr Color kTitleBand = rgb(0xFFCC00);
 constexpr Color kInk = rgb(0x1B2A49);
 constexpr Color kWhite = rgb(0xFFFFFF);
 constexpr Box kTitle {0, 0, 1024, 72};
@@ -26,10 +28,11 @@ constexpr Box kTitle {0, 0, 1024, 72};
 // In the title band: the exit button.
 constexpr Box kExitButton {884, 8, 128, 56};
 constexpr Color kExitColour = rgb(0xE74C3C);
-// Bottom right, small and grey: the parents' corner, and the panel it opens.
-constexpr Box kParentsButton {880, 724, 136, 38};
+// Top left in the title band, small and grey, away from what a child presses: the
+// parents' corner, and the panel it opens.
+constexpr Box kParentsButton {8, 14, 128, 44};
 constexpr Color kParentsColour = rgb(0x7F8C8D);
-constexpr Box kParentsPanel {584, 400, 432, 316};
+constexpr Box kParentsPanel {8, 80, 432, 316};
 constexpr Box kWebButton {24, 120, 384, 72}; // inside the panel
 constexpr Box kCloseButton {24, 216, 384, 72};
 constexpr Color kWebColour = rgb(0x0074D9);

@@ -79,7 +79,7 @@ Parts sun()
 {
     return {ellipse(100, 80, 92, 8, 0xFFA500), ellipse(100, 80, 8, 76, 0xFFA500), ellipse(44, 28, 10, 10, 0xFFA500),
         ellipse(156, 28, 10, 10, 0xFFA500), ellipse(44, 132, 10, 10, 0xFFA500), ellipse(156, 132, 10, 10, 0xFFA500),
-        ellipse(100, 80, 50, 50, 0xFFD700), ellipse(84, 70, 6, 7, 0x1B2A49), ellipse(116, 70, 6, 7, 0x1B2A49),
+        ellipse(100, 80, 50, 50, 0xFFE135), ellipse(84, 70, 6, 7, 0x1B2A49), ellipse(116, 70, 6, 7, 0x1B2A49),
         rounded(82, 96, 36, 8, 4, 0xE67E22)};
 }
 
