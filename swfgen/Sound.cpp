@@ -31,8 +31,8 @@ Tag defineSoundTag(std::uint16_t id, const PcmSound& sound)
     constexpr std::uint8_t kMono = 0;
     ByteWriter w;
     w.u16(id);
-    w.u8(static_cast<std::uint8_t>(kUncompressedLittleEndian << 4 | rateCode(sound.sampleRate) << 2 | kSixteenBits << 1
-        | kMono));
+    w.u8(static_cast<std::uint8_t>(
+        kUncompressedLittleEndian << 4 | rateCode(sound.sampleRate) << 2 | kSixteenBits << 1 | kMono));
     w.u32(static_cast<std::uint32_t>(sound.samples.size()));
     for (const std::int16_t s : sound.samples)
         w.u16(static_cast<std::uint16_t>(s));

@@ -35,16 +35,17 @@ std::uint16_t defineCard(Stage& stage, std::uint16_t font, const std::string& wo
     const Box c = wordCard(0);
     const auto glow = stage.define(
         Shape().roundedRectangle(swfgen::pixelRect(-10, -10, c.width + 20, c.height + 20), px(30), kRecordingColour));
-    const auto plate = stage.define(Shape().roundedRectangle(swfgen::pixelRect(0, 0, c.width, c.height), px(24), kCard));
+    const auto plate
+        = stage.define(Shape().roundedRectangle(swfgen::pixelRect(0, 0, c.width, c.height), px(24), kCard));
     const auto picture = definePicture(movie, word);
-    const auto label = stage.define(text(font, kWordText.width, kWordText.height, 56, kInk, swfgen::Align::Centre, word));
+    const auto label
+        = stage.define(text(font, kWordText.width, kWordText.height, 56, kInk, swfgen::Align::Centre, word));
 
     // Hear: a loudspeaker. Say it: a red dot, a white square while recording. Play: two sound waves.
     const Box b = cardButton(0);
     const auto hear = defineButton(stage, font, b, kHearColour, "Hear", 20, 62);
-    const auto speaker = stage.define(Shape()
-                                          .rectangle(swfgen::pixelRect(22, 22, 14, 20), kWhite)
-                                          .ellipse(px(44), px(32), px(10), px(20), kWhite));
+    const auto speaker = stage.define(
+        Shape().rectangle(swfgen::pixelRect(22, 22, 14, 20), kWhite).ellipse(px(44), px(32), px(10), px(20), kWhite));
     const auto say = defineButton(stage, font, b, kRecordColour, "Say it", 20, 62);
     const auto dot = stage.define(Shape().ellipse(px(b.width / 2), px(32), px(18), px(18), kWhite));
     const auto square = stage.define(Shape().rectangle(swfgen::pixelRect(b.width / 2 - 15, 17, 30, 30), kWhite));
@@ -99,8 +100,8 @@ std::uint16_t defineBanner(Stage& stage, std::uint16_t font)
     const Box& b = kRecordingBanner;
     const auto plate
         = stage.define(Shape().roundedRectangle(swfgen::pixelRect(0, 0, b.width, b.height), px(18), kRecordingColour));
-    const auto words = stage.define(text(
-        font, b.width, 44, 30, kWhite, swfgen::Align::Centre, "Recording! Say the word, then press Stop."));
+    const auto words = stage.define(
+        text(font, b.width, 44, 30, kWhite, swfgen::Align::Centre, "Recording! Say the word, then press Stop."));
     return defineClip(stage.movie(),
         {swfgen::placeObject2Tag({1, plate, {}, ""}), swfgen::placeObject2Tag({2, words, at(0, 14), ""})});
 }
@@ -109,9 +110,8 @@ std::uint16_t defineBanner(Stage& stage, std::uint16_t font)
 void defineStopVoice(Actions& a)
 {
     setMember(a, kLesson, "stopVoice", function({}, [](Actions& f) {
-        ifElse(f, member(kLesson, "speaking"), [](Actions& g) {
-            evaluate(g, callMethod(member(kLesson, "voice"), "stop", {}));
-        });
+        ifElse(f, member(kLesson, "speaking"),
+            [](Actions& g) { evaluate(g, callMethod(member(kLesson, "voice"), "stop", {})); });
         setMember(f, kLesson, "speaking", no());
     }));
 }
@@ -230,7 +230,8 @@ swfgen::Bytes lessonMovie(const Lesson& lesson, int index, const std::vector<swf
 
     stage.place(defineButton(stage, font, kMenuButton, kMenuButtonColour, "Menu", 34), at(kMenuButton.x, kMenuButton.y),
         "menuButton");
-    stage.place(stage.define(text(font, 300, 100, 72, kLessonColours[index], swfgen::Align::Centre, "-" + lesson.rhyme)),
+    stage.place(stage.define(
+                    text(font, 300, 100, 72, kLessonColours[index], swfgen::Align::Centre, "-" + lesson.rhyme)),
         at(120, 126));
     stage.place(defineFace(stage), at(kFaceX, kFaceY), "face");
     stage.place(stage.define(text(font, kSpokenWord.width, kSpokenWord.height, 64, kInk, swfgen::Align::Left, "")),

@@ -25,13 +25,11 @@ std::uint16_t defineParentsPanel(Stage& stage, std::uint16_t font)
     const Box& p = kParentsPanel;
     const auto background
         = stage.define(Shape().roundedRectangle(swfgen::pixelRect(0, 0, p.width, p.height), px(18), kInk));
-    const auto paper = stage.define(
-        Shape().roundedRectangle(swfgen::pixelRect(4, 4, p.width - 8, p.height - 8), px(16), kWhite));
+    const auto paper
+        = stage.define(Shape().roundedRectangle(swfgen::pixelRect(4, 4, p.width - 8, p.height - 8), px(16), kWhite));
     const auto shield = defineClip(stage.movie(), {swfgen::placeObject2Tag({1, background, {}, ""})});
-    const auto heading = stage.define(
-        text(font, p.width, 40, 28, kInk, swfgen::Align::Centre, "For parents"));
-    const auto note = stage.define(
-        text(font, p.width, 30, 18, kInk, swfgen::Align::Centre, "Opens your web browser"));
+    const auto heading = stage.define(text(font, p.width, 40, 28, kInk, swfgen::Align::Centre, "For parents"));
+    const auto note = stage.define(text(font, p.width, 30, 18, kInk, swfgen::Align::Centre, "Opens your web browser"));
     const auto web = defineButton(stage, font, kWebButton, kWebColour, "Our web page", 28);
     const auto close = defineButton(stage, font, kCloseButton, kCloseColour, "Close", 28);
     return defineClip(stage.movie(),
@@ -64,7 +62,7 @@ void defineParentsCorner(Actions& a)
     const Expr root = var("_root");
     const Expr panel = member(root, "parentsPanel");
     setMember(a, panel, "_visible", lit(swfgen::Boolean {false}));
-    setMember(a, member(panel, "shield"), "onRelease", function({}, [](Actions&) { }));
+    setMember(a, member(panel, "shield"), "onRelease", function({}, [](Actions&) {}));
     setMember(a, member(panel, "shield"), "useHandCursor", lit(swfgen::Boolean {false}));
     setMember(a, member(root, "parentsButton"), "onRelease",
         function({}, [panel](Actions& f) { setMember(f, panel, "_visible", lit(swfgen::Boolean {true})); }));
@@ -86,8 +84,7 @@ swfgen::Bytes mainMovie()
     const auto font = stage.deviceFont("_sans");
 
     stage.place(stage.define(Shape().rectangle(rectOf(kTitle), kTitleBand)));
-    stage.place(stage.define(text(font, kTitle.width, 60, 42, kInk, swfgen::Align::Centre, "Rhyme Rockets")),
-        at(0, 8));
+    stage.place(stage.define(text(font, kTitle.width, 60, 42, kInk, swfgen::Align::Centre, "Rhyme Rockets")), at(0, 8));
     stage.place(emptyClip(movie), at(0, kPageTop), "menuHolder");
     stage.place(emptyClip(movie), at(0, kPageTop), "lessonHolder");
     stage.place(defineButton(stage, font, kExitButton, kExitColour, "Bye!", 30), at(kExitButton.x, kExitButton.y),

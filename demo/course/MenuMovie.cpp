@@ -28,11 +28,13 @@ std::uint16_t defineCard(Stage& stage, std::uint16_t font, const Lesson& lesson,
     const Box card = menuCard(index);
     const Color colour = kLessonColours[index];
     Movie& movie = stage.movie();
-    const auto plate = stage.define(Shape().roundedRectangle(swfgen::pixelRect(0, 0, card.width, card.height), px(28), colour));
-    const auto window = stage.define(
-        Shape().roundedRectangle(swfgen::pixelRect(24, 150, card.width - 48, 190), px(20), kWhite));
+    const auto plate
+        = stage.define(Shape().roundedRectangle(swfgen::pixelRect(0, 0, card.width, card.height), px(28), colour));
+    const auto window
+        = stage.define(Shape().roundedRectangle(swfgen::pixelRect(24, 150, card.width - 48, 190), px(20), kWhite));
     const auto rhyme = stage.define(text(font, card.width, 110, 84, kWhite, swfgen::Align::Centre, "-" + lesson.rhyme));
-    const auto words = stage.define(text(font, card.width, 50, 32, kWhite, swfgen::Align::Centre, joined(lesson.words)));
+    const auto words
+        = stage.define(text(font, card.width, 50, 32, kWhite, swfgen::Align::Centre, joined(lesson.words)));
     const auto go = stage.define(text(font, card.width, 44, 28, kWhite, swfgen::Align::Centre, "Let's go!"));
     const auto picture = definePicture(movie, lesson.words.front());
     return defineClip(movie,
@@ -54,9 +56,7 @@ swfgen::Bytes menuMovie(const std::vector<Lesson>& lessons)
         static_cast<std::uint8_t>(kFramesPerSecond), kPaper});
     Stage stage(movie);
     const auto font = stage.deviceFont("_sans");
-    stage.place(stage.define(
-                    text(font, kStageWidth, 60, 40, kInk, swfgen::Align::Centre, "Pick a rhyme!")),
-        at(0, 20));
+    stage.place(stage.define(text(font, kStageWidth, 60, 40, kInk, swfgen::Align::Centre, "Pick a rhyme!")), at(0, 20));
     Actions script;
     for (std::size_t i = 0; i < lessons.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -65,9 +65,8 @@ swfgen::Bytes menuMovie(const std::vector<Lesson>& lessons)
         stage.place(defineCard(stage, font, lessons[i], index), at(card.x, card.y), name);
         // The menu is loaded into the main movie, whose openLesson puts the lesson in its place.
         const std::string url = lessonUrl(lessons[i]);
-        setMember(script, var(name), "onRelease", function({}, [url](Actions& f) {
-            evaluate(f, callMethod(var("_level0"), "openLesson", {lit(url)}));
-        }));
+        setMember(script, var(name), "onRelease",
+            function({}, [url](Actions& f) { evaluate(f, callMethod(var("_level0"), "openLesson", {lit(url)})); }));
     }
     script.op(swfgen::Op::Stop);
     movie.add(swfgen::doActionTag(script.bytes()));

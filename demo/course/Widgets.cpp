@@ -11,8 +11,8 @@ swfgen::Rect rectOf(const Box& b) { return swfgen::pixelRect(b.x, b.y, b.width, 
 
 swfgen::Translation at(double x, double y) { return {px(x), px(y)}; }
 
-swfgen::TextField text(std::uint16_t font, double width, double height, int sizePx, Color colour,
-    swfgen::Align align, const std::string& initial)
+swfgen::TextField text(std::uint16_t font, double width, double height, int sizePx, Color colour, swfgen::Align align,
+    const std::string& initial)
 {
     swfgen::TextField f;
     f.bounds = swfgen::pixelRect(0, 0, width, height);
@@ -37,11 +37,11 @@ std::uint16_t emptyClip(swfgen::Movie& movie) { return defineClip(movie, {}); }
 std::uint16_t defineButton(swfgen::Stage& stage, std::uint16_t font, const Box& size, Color plate,
     const std::string& label, int labelSizePx, double labelY)
 {
-    const auto shape
-        = stage.define(swfgen::Shape().roundedRectangle(swfgen::pixelRect(0, 0, size.width, size.height), px(14), plate));
+    const auto shape = stage.define(
+        swfgen::Shape().roundedRectangle(swfgen::pixelRect(0, 0, size.width, size.height), px(14), plate));
     const double lineHeight = labelSizePx * 1.4;
-    const auto caption = stage.define(
-        text(font, size.width, lineHeight, labelSizePx, kWhite, swfgen::Align::Centre, label));
+    const auto caption
+        = stage.define(text(font, size.width, lineHeight, labelSizePx, kWhite, swfgen::Align::Centre, label));
     const double y = labelY >= 0 ? labelY : (size.height - lineHeight) / 2;
     return defineClip(stage.movie(),
         {swfgen::placeObject2Tag({1, shape, {}, ""}), swfgen::placeObject2Tag({2, caption, at(0, y), "label"})});

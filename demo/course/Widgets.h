@@ -15,8 +15,8 @@ namespace lessons {
 swfgen::Rect rectOf(const Box& b);
 swfgen::Translation at(double x, double y);
 
-swfgen::TextField text(std::uint16_t font, double width, double height, int sizePx, Color colour,
-    swfgen::Align align, const std::string& initial);
+swfgen::TextField text(std::uint16_t font, double width, double height, int sizePx, Color colour, swfgen::Align align,
+    const std::string& initial);
 
 // A clip of its own timeline: the tags given, then one frame.
 std::uint16_t defineClip(swfgen::Movie& movie, std::vector<swfgen::Tag> tags);

@@ -16,34 +16,33 @@
 
 namespace {
 
-constexpr const char* kUsage
-    = "Usage: glyphgrove-lipsync CODES.txt OUT.LIP\n"
-      "       glyphgrove-lipsync --wav --fps N SPEECH.wav OUT.LIP\n"
-      "Make a lip-sync file that the application hands to the movie.\n"
-      "\n"
-      "CODES.txt holds decimal codes 0 to 79 separated by white space; \"#\" starts a\n"
-      "comment that runs to the end of its line.\n"
-      "\n"
-      "With --wav the codes come from a recording of speech: one code for each frame\n"
-      "of 1/N second, from the sound's start, saying how far the mouth is open, from\n"
-      "0 (shut: quieter than -45 dB below full scale) to 9 (the loudest frame of the\n"
-      "recording), by the frame's loudness. N is the frame rate of the movie that\n"
-      "plays the sound (1 to 120). SPEECH.wav is integer PCM of 8, 16, 24 or 32 bits\n"
-      "or 32-bit float, any sample rate, channels mixed; at most 256 MiB.\n"
-      "\n"
-      "OUT.LIP gets a 16-byte header, the code count (16-bit, little-endian), two\n"
-      "zero bytes, then one code a byte; it is written whole or not at all. The\n"
-      "movie receives each code as the character of code + 48.\n"
-      "\n"
-      "Options:\n"
-      "  --wav            read a WAV file of speech instead of a text of codes\n"
-      "  --fps N          frames a second of the movie (with --wav)\n"
-      "  -h, --help       show this help and exit\n"
-      "  --version        show the version and exit\n"
-      "\n"
-      "Exit status: 0 success, 1 the codes cannot be read or are not codes, or the\n"
-      "output cannot be written, 2 bad usage or a SPEECH.wav that cannot be used (not\n"
-      "a WAV file, an unsupported sample format, empty or too large).\n";
+constexpr const char* kUsage = "Usage: glyphgrove-lipsync CODES.txt OUT.LIP\n"
+                               "       glyphgrove-lipsync --wav --fps N SPEECH.wav OUT.LIP\n"
+                               "Make a lip-sync file that the application hands to the movie.\n"
+                               "\n"
+                               "CODES.txt holds decimal codes 0 to 79 separated by white space; \"#\" starts a\n"
+                               "comment that runs to the end of its line.\n"
+                               "\n"
+                               "With --wav the codes come from a recording of speech: one code for each frame\n"
+                               "of 1/N second, from the sound's start, saying how far the mouth is open, from\n"
+                               "0 (shut: quieter than -45 dB below full scale) to 9 (the loudest frame of the\n"
+                               "recording), by the frame's loudness. N is the frame rate of the movie that\n"
+                               "plays the sound (1 to 120). SPEECH.wav is integer PCM of 8, 16, 24 or 32 bits\n"
+                               "or 32-bit float, any sample rate, channels mixed; at most 256 MiB.\n"
+                               "\n"
+                               "OUT.LIP gets a 16-byte header, the code count (16-bit, little-endian), two\n"
+                               "zero bytes, then one code a byte; it is written whole or not at all. The\n"
+                               "movie receives each code as the character of code + 48.\n"
+                               "\n"
+                               "Options:\n"
+                               "  --wav            read a WAV file of speech instead of a text of codes\n"
+                               "  --fps N          frames a second of the movie (with --wav)\n"
+                               "  -h, --help       show this help and exit\n"
+                               "  --version        show the version and exit\n"
+                               "\n"
+                               "Exit status: 0 success, 1 the codes cannot be read or are not codes, or the\n"
+                               "output cannot be written, 2 bad usage or a SPEECH.wav that cannot be used (not\n"
+                               "a WAV file, an unsupported sample format, empty or too large).\n";
 
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
@@ -133,8 +132,7 @@ bool codesFromWav(const std::string& path, int fps, std::vector<std::uint8_t>& c
         std::fprintf(stderr, "glyphgrove-lipsync: %s: cannot be read\n", path.c_str());
         return false;
     }
-    const auto read = demo::readWav(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const auto read = demo::readWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (read.error) {
         std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), read.error->c_str());
         return false;

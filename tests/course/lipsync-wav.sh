@@ -23,7 +23,9 @@ rate=$(soxi -r "$work/frog.wav")
 frames=$(((samples * 20 + rate - 1) / rate))
 mapfile -t got < <(codes "$work/frog.LIP")
 [ "${#got[@]}" -eq "$frames" ] || fail "speech: ${#got[@]} codes for $frames frames"
-[ "${got[*]:0:6}" = "0 0 0 0 0 0" ] && [ "${got[-1]}" -eq 0 ] || fail "speech: the mouth is not shut at both ends: ${got[*]}"
+if [ "${got[*]:0:6}" != "0 0 0 0 0 0" ] || [ "${got[-1]}" -ne 0 ]; then
+    fail "speech: the mouth is not shut at both ends: ${got[*]}"
+fi
 open=$(printf '%s\n' "${got[@]}" | awk '$1 >= 5' | wc -l)
 [ "$open" -ge 3 ] || fail "speech: open in only $open frames: ${got[*]}"
 printf '%s\n' "${got[@]}" | awk '$1 > 9 { bad = 1 } END { exit bad }' || fail "speech: a code above 9: ${got[*]}"

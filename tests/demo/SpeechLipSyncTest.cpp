@@ -28,7 +28,8 @@ Sound signal(const std::vector<Piece>& pieces)
     for (const Piece& p : pieces) {
         const auto n = static_cast<std::size_t>(p.seconds * kRate);
         for (std::size_t i = 0; i < n; ++i)
-            s.samples.push_back(static_cast<float>(p.amplitude * std::sin(2 * M_PI * 440 * static_cast<double>(i) / kRate)));
+            s.samples.push_back(
+                static_cast<float>(p.amplitude * std::sin(2 * M_PI * 440 * static_cast<double>(i) / kRate)));
     }
     return s;
 }

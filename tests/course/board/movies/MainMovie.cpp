@@ -5,8 +5,8 @@
 
 #include "Movies.h"
 #include "Palette.h"
-#include "swfgen/Stage.h"
 #include "swfgen/Script.h"
+#include "swfgen/Stage.h"
 
 namespace board {
 
