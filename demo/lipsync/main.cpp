@@ -16,9 +16,11 @@
 
 namespace {
 
-constexpr const char* kUsage = "Usage: glyphgrove-lipsync CODES.txt OUT.LIP\n"
-                               "       glyphgrove-lipsync --wav --fps N SPEECH.wav OUT.LIP\n"
+constexpr const char* kUsage = "Usage: glyphgrove-lipsync [--wav --fps N] INPUT OUT.LIP\n"
                                "Make a lip-sync file that the application hands to the movie.\n"
+                               "\n"
+                               "INPUT is a text of mouth codes (CODES.txt) or, with --wav, a recording of\n"
+                               "speech (SPEECH.wav).\n"
                                "\n"
                                "CODES.txt holds decimal codes 0 to 79 separated by white space; \"#\" starts a\n"
                                "comment that runs to the end of its line.\n"
