@@ -14,6 +14,10 @@ e2e_say_point() { echo "$((176 + 336 * $1)) 686"; }
 e2e_play_point() { echo "$((266 + 336 * $1)) 686"; }
 readonly e2e_lesson_menu_button=(116 120) e2e_lesson_exit_button=(948 36)
 readonly e2e_lesson_banner_point=(240 120)
+# The parents' corner (in the title band), its panel's web page button, and a
+# point of that button left of its label.
+readonly e2e_lesson_parents_button=(72 36) e2e_lesson_web_button=(224 236)
+readonly e2e_lesson_web_colour_point="42 236 0074D9 web-button"
 readonly e2e_lesson_mouth_box=(470 256 84 56)
 
 e2e_lesson_menu_colours=(

@@ -138,9 +138,21 @@ e2e_scenario_lessons() {
 
     e2e_press_at "${e2e_lesson_menu_button[*]}"
     e2e_check "Menu leads back to the lesson menu" e2e_wait_colours 5 "${e2e_lesson_menu_colours[@]}"
+    e2e_check "the parents' corner opens the web page" e2e_expect_parents_web_page
     e2e_check 'the exit button ("doExit") ends the application' e2e_expect_exit_at "${e2e_lesson_exit_button[*]}"
     e2e_app_stop
     e2e_app=$test_course_app
+}
+
+# The web page is behind the parents' corner: its panel opens, its button
+# opens the address in the browser and closes the panel.
+e2e_expect_parents_web_page() {
+    e2e_press_at "${e2e_lesson_parents_button[*]}"
+    e2e_wait_colours 3 "$e2e_lesson_web_colour_point" || { e2e_detail="no panel with the web page button"; return 1; }
+    e2e_keep_screenshot lessons-parents
+    e2e_press_at "${e2e_lesson_web_button[*]}"
+    e2e_expect_browser_opened "$e2e_web_address" || return 1
+    e2e_wait_colours 3 "${e2e_lesson_menu_colours[@]}" || { e2e_detail+="; the panel stays open"; return 1; }
 }
 
 e2e_expect_exit_at() {
