@@ -1,5 +1,7 @@
 #include "WavFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace demo {
@@ -38,7 +40,9 @@ float sampleAt(std::span<const std::uint8_t> data, std::size_t at, const Format&
     if (f.code == kFormatFloat) {
         float v = 0;
         std::memcpy(&v, &raw, sizeof v);
-        return v;
+        // Past full scale is clipping; not a number is no sound. Either would otherwise
+        // make the loudness, and so the codes, meaningless.
+        return std::isfinite(v) ? std::clamp(v, -1.0F, 1.0F) : 0.0F;
     }
     if (f.bits == 8) // unsigned, centred on 128
         return (static_cast<float>(raw) - 128.0F) / 128.0F;

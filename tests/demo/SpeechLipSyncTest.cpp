@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "SpeechLipSync.h"
 #include "WavFile.h"
@@ -159,6 +160,20 @@ TEST(WavFile, ReadsEverySampleFormatToTheSameMonoSound)
         EXPECT_FLOAT_EQ(read.sound.samples[0], 0.5F) << c.name;
         EXPECT_FLOAT_EQ(read.sound.samples[1], -0.25F) << c.name;
     }
+}
+
+TEST(WavFile, FloatSamplesPastFullScaleClipAndNotANumberIsSilence)
+{
+    std::vector<std::uint8_t> data;
+    for (const float v : {2.0F, -7.5F, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    }
+    const auto read = readWav(header(3, 1, 32, data));
+    ASSERT_FALSE(read.error.has_value());
+    EXPECT_EQ(read.sound.samples, (std::vector<float> {1.0F, -1.0F, 0.0F, 0.0F}));
 }
 
 TEST(WavFile, RefusesWhatIsNoUsableWavWithAReason)
