@@ -21,6 +21,7 @@ using swfgen::Stage;
 namespace {
 
 constexpr double kMsPerFrame = 1000.0 / kFramesPerSecond;
+constexpr int kFaintAlpha = 35; // a button that has nothing to do yet
 
 const Expr kLesson = var("lesson"); // the page's own timeline, set by its first frame
 
@@ -170,13 +171,28 @@ void showRecording(Actions& a, std::size_t cards, std::ptrdiff_t recordingCard)
     }
 }
 
+// There is one recording: Play is bright on the card whose word it holds, faint on the others.
+void showRecorded(Actions& a, std::size_t cards)
+{
+    for (std::size_t i = 0; i < cards; ++i) {
+        ifElse(
+            a, binary(member(kLesson, "recordedCard"), Op::Equals2, lit(static_cast<int>(i))),
+            [i](Actions& g) { setMember(g, member(card(i), "play"), "_alpha", lit(100)); },
+            [i](Actions& g) { setMember(g, member(card(i), "play"), "_alpha", lit(kFaintAlpha)); });
+    }
+}
+
 void defineRecording(Actions& a, std::size_t cards)
 {
+    setMember(a, kLesson, "recordedCard", lit(-1));
+    showRecorded(a, cards);
     setMember(a, kLesson, "stopRecording", function({}, [cards](Actions& f) {
         ifElse(f, member(kLesson, "recording"), [cards](Actions& g) {
             callHost(g, "doStopRec");
             setMember(g, kLesson, "recording", no());
+            setMember(g, kLesson, "recordedCard", member(kLesson, "recordingCard"));
             showRecording(g, cards, -1);
+            showRecorded(g, cards);
         });
     }));
     // Leaving the page: nothing of it goes on sounding or recording.
@@ -196,14 +212,20 @@ void defineRecording(Actions& a, std::size_t cards)
                     callHost(g, "doStopPlayRec");
                     callHost(g, "doStartRec");
                     setMember(g, kLesson, "recording", yes());
+                    // The new recording replaces the last one, whichever card made it.
+                    setMember(g, kLesson, "recordingCard", lit(static_cast<int>(i)));
+                    setMember(g, kLesson, "recordedCard", lit(-1));
                     showRecording(g, cards, static_cast<std::ptrdiff_t>(i));
+                    showRecorded(g, cards);
                 });
         }));
-        setMember(a, member(card(i), "play"), "onRelease", function({}, [](Actions& f) {
+        setMember(a, member(card(i), "play"), "onRelease", function({}, [i](Actions& f) {
             evaluate(f, callMethod(kLesson, "stopRecording", {}));
-            evaluate(f, callMethod(kLesson, "stopVoice", {}));
-            callHost(f, "doStopPlayRec");
-            callHost(f, "doPlayRec");
+            ifElse(f, binary(member(kLesson, "recordedCard"), Op::Equals2, lit(static_cast<int>(i))), [](Actions& g) {
+                evaluate(g, callMethod(kLesson, "stopVoice", {}));
+                callHost(g, "doStopPlayRec");
+                callHost(g, "doPlayRec");
+            });
         }));
     }
 }
