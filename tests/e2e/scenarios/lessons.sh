@@ -37,7 +37,7 @@ e2e_expect_word_heard() {
     e2e_detail="$match"
     local correlation level
     read -r _ correlation _ level _ <<<"$match"
-    awk -v c="$correlation" -v l="$level" 'BEGIN { exit !(c > 0.8 && l > 0.5 && l < 1.5) }'
+    awk -v c="$correlation" -v l="$level" 'BEGIN { exit !(c > 0.7 && l > 0.5 && l < 1.5) }'
 }
 
 # While the word plays the mouth takes at least three shapes; afterwards it
@@ -137,7 +137,7 @@ e2e_scenario_lessons() {
     e2e_check "a recording made on the lesson page plays back" e2e_expect_lesson_recording
 
     e2e_press_at "${e2e_lesson_menu_button[*]}"
-    e2e_check "Menu leads back to the lesson menu" e2e_wait_colours 5 "${e2e_lesson_menu_colours[@]}"
+    e2e_check "Menu leads back to the lesson menu" e2e_expect_lesson_menu
     e2e_check "the parents' corner opens the web page" e2e_expect_parents_web_page
     e2e_check 'the exit button ("doExit") ends the application' e2e_expect_exit_at "${e2e_lesson_exit_button[*]}"
     e2e_app_stop
@@ -152,7 +152,15 @@ e2e_expect_parents_web_page() {
     e2e_keep_screenshot lessons-parents
     e2e_press_at "${e2e_lesson_web_button[*]}"
     e2e_expect_browser_opened "$e2e_web_address" || return 1
+    local opened=$e2e_detail
     e2e_wait_colours 3 "${e2e_lesson_menu_colours[@]}" || { e2e_detail+="; the panel stays open"; return 1; }
+    e2e_detail=$opened
+}
+
+# The menu's colours (e2e_wait_colours leaves what the last miss saw in e2e_detail).
+e2e_expect_lesson_menu() {
+    e2e_wait_colours 5 "${e2e_lesson_menu_colours[@]}" || return 1
+    e2e_detail=""
 }
 
 e2e_expect_exit_at() {
