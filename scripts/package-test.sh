@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package without network, checks it with lintian,
-# installs it with apt-get, runs the installed program on the demo course
+# installs it with apt-get, runs the installed program on the lesson course
 # (tests/e2e, scenario "installed"), and purges it, leaving no file behind.
 #   scripts/package-test.sh [OUTPUT_DIR]     (default: build-package/)
 # Needs root (apt-get) and a machine that may install packages: CI's.
