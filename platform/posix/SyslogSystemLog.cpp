@@ -7,7 +7,13 @@
 
 namespace platform::linux_desktop {
 
-SyslogSystemLog::SyslogSystemLog(const char* identity) { ::openlog(identity, LOG_PID, LOG_USER); }
+bool authorDiagnosticsRequested(const char* value) { return value && std::string_view(value) == "1"; }
+
+SyslogSystemLog::SyslogSystemLog(const char* identity, bool authorDiagnostics)
+    : m_authorDiagnostics(authorDiagnostics)
+{
+    ::openlog(identity, LOG_PID, LOG_USER);
+}
 
 SyslogSystemLog::~SyslogSystemLog()
 {

@@ -7,19 +7,25 @@
 
 namespace platform::linux_desktop {
 
+// The environment variable that turns the author diagnostics on: "1" does.
+inline constexpr const char* kAuthorDiagnosticsVariable = "GG_AUTHOR_DIAGNOSTICS";
+bool authorDiagnosticsRequested(const char* value);
+
 // syslog(3) under the program's name, and standard error too; overlong lines
 // are cut and a line repeated within a second is counted, not written again.
 class SyslogSystemLog final : public SystemLog {
 public:
-    explicit SyslogSystemLog(const char* identity);
+    explicit SyslogSystemLog(const char* identity, bool authorDiagnostics = false);
     ~SyslogSystemLog() override;
     void write(std::string_view text) override;
+    bool writesAuthorDiagnostics() const override { return m_authorDiagnostics; }
 
 private:
     void emit(const std::string& line);
 
     std::mutex m_lock;
     LogLineFilter m_filter;
+    const bool m_authorDiagnostics;
 };
 
 } // namespace platform::linux_desktop

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -237,6 +238,28 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     bundle.writeContainer(soundImage());
     open();
     EXPECT_EQ(requestMenu(), Lines {});
+}
+
+TEST_F(ContainerDiagnosisTest, AuthorDiagnosticsNameTheKeyTheContainerLacks)
+{
+    ContainerImage other;
+    other.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", content_test::patternBytes(50, 2));
+    bundle.writeContainer(other);
+    platform.systemLog.authorDiagnostics = true;
+    open();
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", content_test::zlibCrc32(kMenuKey));
+    EXPECT_EQ(requestMenu(),
+        Lines {"file:///course/data/wrapper/swf/menu.swf: not in the course's container (entry key "
+            + std::string(kMenuKey) + ", CRC " + crc + ")"});
+    // What the container holds, and faults the normal log names, get no second line.
+    content_test::RecordingStream rocket(content_test::urlFrom("file:///course/data/wrapper/swf/Rocket.swf"));
+    platform.systemLog.lines.clear();
+    delegate->netscapeViewLoadStream(view, rocket);
+    EXPECT_EQ(platform.systemLog.lines, Lines {"file:///course/data/wrapper/swf/rocket.swf"});
+    bundle.removeContainer();
+    open();
+    EXPECT_EQ(requestMenu().size(), 1u);
 }
 
 } // namespace
