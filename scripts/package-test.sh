@@ -57,8 +57,9 @@ tools_listing=$(dpkg-deb -c "$tools_deb" | awk '{print $NF}' | grep -v '/$' | se
 expected_tools=$(printf '%s\n' usr/bin/glyphgrove-lipsync usr/bin/glyphgrove-pack \
     usr/share/man/man1/glyphgrove-lipsync.1.gz usr/share/man/man1/glyphgrove-pack.1.gz)
 [[ $tools_listing == "$expected_tools" ]] || fail "rhyme-rockets-tools holds '$tools_listing', expected '$expected_tools'"
-dpkg-deb -c "$app_deb" | grep -q glyphgrove- && fail "rhyme-rockets holds course tools too"
-dpkg-deb -c "$app_deb" | grep -q 'usr/bin/rhyme-rockets$' || fail "rhyme-rockets holds no launcher"
+app_listing=$(dpkg-deb -c "$app_deb")
+grep -q glyphgrove- <<<"$app_listing" && fail "rhyme-rockets holds course tools too"
+grep -q 'usr/bin/rhyme-rockets$' <<<"$app_listing" || fail "rhyme-rockets holds no launcher"
 recommends=$(dpkg-deb -f "$app_deb" Recommends)
 [[ $recommends == "pulseaudio | pipewire-pulse, xdg-utils" ]] || fail "rhyme-rockets recommends '$recommends'"
 
