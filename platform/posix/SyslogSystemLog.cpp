@@ -9,8 +9,7 @@ namespace platform::linux_desktop {
 
 bool authorDiagnosticsRequested(const char* value) { return value && std::string_view(value) == "1"; }
 
-SyslogSystemLog::SyslogSystemLog(const char* identity, bool authorDiagnostics)
-    : m_authorDiagnostics(authorDiagnostics)
+SyslogSystemLog::SyslogSystemLog(const char* identity, bool authorDiagnostics) : m_authorDiagnostics(authorDiagnostics)
 {
     ::openlog(identity, LOG_PID, LOG_USER);
 }

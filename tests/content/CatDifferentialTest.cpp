@@ -39,7 +39,8 @@ void writeBigEndianAt(Bytes& index, std::size_t at, std::uint32_t value)
 // One container, drawn from RANDOM.
 Bytes craftedContainer(std::mt19937& random)
 {
-    auto below = [&](std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random); };
+    auto below
+        = [&](std::uint32_t bound) { return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(random); };
     content_test::ContainerImage image;
     image.movieArea = content_test::patternBytes(below(4000), random());
     const std::uint32_t lengths[] = {4, 4 + below(8), 12 + below(200), 4 + below(4045)};
@@ -54,7 +55,8 @@ Bytes craftedContainer(std::mt19937& random)
         // streams the index's and the trailer's bytes as well.
         const std::uint32_t area = std::uint32_t(image.movieArea.size() + (below(2) ? 0 : length + 317));
         const std::uint32_t start = below(3) == 0 ? std::uint32_t(random()) : below(area + 1);
-        const std::uint32_t end = below(4) == 0 ? std::uint32_t(random()) : start + below(area + 2 - std::min(start, area));
+        const std::uint32_t end
+            = below(4) == 0 ? std::uint32_t(random()) : start + below(area + 2 - std::min(start, area));
         writeBigEndianAt(image.plainIndex, at, content_test::zlibCrc32(keyText(int(below(kKeys)))));
         writeBigEndianAt(image.plainIndex, at + 4, start);
         writeBigEndianAt(image.plainIndex, at + 8, end);

@@ -434,11 +434,11 @@ TEST_F(PackToolTest, ListAndVerifyReadACourseFolderAsTheBuildPacksIt)
         const std::size_t third = line.find('\t', line.find('\t', crcEnd + 1) + 1);
         named[line.substr(0, crcEnd)] = third == std::string::npos ? "" : line.substr(third + 1);
     }
-    EXPECT_EQ(named, (std::unordered_map<std::string, std::string> {
-                         {hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF")), "data/wrapper/swf/Menu.swf"},
-                         {hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/SONGS/SONG.SWF")),
-                             "data/wrapper/swf/songs/Song.swf"},
-                         {hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/EXTRA.SWF")), ""}}))
+    EXPECT_EQ(named,
+        (std::unordered_map<std::string, std::string> {{hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF")),
+                                                           "data/wrapper/swf/Menu.swf"},
+            {hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/SONGS/SONG.SWF")), "data/wrapper/swf/songs/Song.swf"},
+            {hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/EXTRA.SWF")), ""}}))
         << list.out;
     // Without a folder the three columns stay as they were.
     ToolRun bare = runPackTool(withKeys({"list", output()}));
