@@ -12,7 +12,10 @@ inline constexpr const char* kAuthorDiagnosticsVariable = "GG_AUTHOR_DIAGNOSTICS
 bool authorDiagnosticsRequested(const char* value);
 
 // syslog(3) under the program's name, and standard error too; overlong lines
-// are cut and a line repeated within a second is counted, not written again.
+// are cut, a line repeated within a second is counted, not written again,
+// and past the filter's rate lines are counted and left out. What is still
+// counted is written when the log goes, or when the process exits with the
+// log still there.
 class SyslogSystemLog final : public SystemLog {
 public:
     explicit SyslogSystemLog(const char* identity, bool authorDiagnostics = false);
@@ -21,7 +24,9 @@ public:
     bool writesAuthorDiagnostics() const override { return m_authorDiagnostics; }
 
 private:
+    void flush();
     void emit(const std::string& line);
+    static void flushAtExit();
 
     std::mutex m_lock;
     LogLineFilter m_filter;
