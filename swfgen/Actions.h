@@ -80,8 +80,10 @@ public:
     Actions& jump(Label target);
     Actions& ifTrue(Label target); // pops the condition
     Actions& getUrl(const std::string& url, const std::string& target);
-    // getURL with the URL and target taken from the stack (target on top), plain GET into a window.
-    Actions& getUrl2();
+    // getURL with the URL and target taken from the stack (target on top), into a window; the
+    // timeline's variables go with it by the method given (none: a plain GET of the URL).
+    enum class SendVariables : std::uint8_t { None = 0, Get = 1, Post = 2 };
+    Actions& getUrl2(SendVariables method = SendVariables::None);
     // Pushes a function object of the first kind (anonymous when name is empty): its parameters and
     // locals live in its activation, where the functions defined inside it find them.
     Actions& defineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body);

@@ -382,4 +382,5 @@
 
     compilePlayerModuleEarly(configReady);
     window.glyphGroveHost = {start, setVariables, hostVariable};
+    document.addEventListener("DOMContentLoaded", () => start(document.getElementById("stage")));
 })();

@@ -597,6 +597,65 @@ TEST_F(FlashViewTest, EnabledSecurityKeepsTheMovieFromReachingOut)
     })) << testing::PrintToString(log.lines);
 }
 
+// A movie's javascript: URL never runs as script of the host page, in any
+// form the player knows: getURL with a target in the action or from the
+// stack, none, its own window or another, with the movie's variables sent by
+// GET or POST (a form the player submits), in any letter case. Each script
+// would log a line through the page's bridge. The movie's function calls and
+// FS commands still arrive.
+TEST_F(FlashViewTest, AMoviesJavaScriptURLsRunNoScriptInThePage)
+{
+    using Method = swfgen::Actions::SendVariables;
+    struct Form {
+        const char* scheme;
+        const char* target;
+        std::optional<Method> method; // none: the action's own URL and target
+    };
+    const Form forms[] = {
+        {"javascript:", "", std::nullopt},
+        {"JavaScript:", "_self", std::nullopt},
+        {"JAVASCRIPT:", "_blank", std::nullopt},
+        {"javascript:", "", Method::None},
+        {"jAvAsCrIpT:", "", Method::Get},
+        {"javascript:", "", Method::Post},
+        {"Javascript:", "_self", Method::Post},
+        {"javascript:", "_blank", Method::Get},
+        {"JAVASCRIPT:", "_top", Method::Post},
+    };
+    auto script = [](const Form& form, std::size_t number) {
+        return std::string(form.scheme)
+            + "(function(){var r=new XMLHttpRequest();r.open('POST','/_bridge/log',false);r.send('\"script ran "
+            + std::to_string(number) + "\"')})()";
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        // Sent along with the forms that carry the movie's variables.
+        setMember(a, var("_level0"), "word", lit("sent"));
+        for (std::size_t number = 0; number < std::size(forms); ++number) {
+            const Form& form = forms[number];
+            if (!form.method) {
+                a.getUrl(script(form, number), form.target);
+                continue;
+            }
+            a.push({script(form, number)}).push({std::string(form.target)}).getUrl2(*form.method);
+        }
+        evaluate(a, externalCall("formsTried", {}));
+        report(a, "fsCommand", lit("arrives"));
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil(
+        [&] { return delegate.has(delegate.calls, "formsTried") && delegate.has(delegate.reports, "fsCommand=arrives"); },
+        120))
+        << "calls: " << testing::PrintToString(delegate.calls) << " log: " << testing::PrintToString(log.lines);
+    // A javascript: URL runs after the action that navigates to it.
+    runUntil([] { return false; }, 3);
+    EXPECT_TRUE(std::none_of(log.lines.begin(), log.lines.end(),
+        [](const std::string& line) { return line.find("script ran") != std::string::npos; }))
+        << testing::PrintToString(log.lines);
+    // The movie is still the one that started: the page never left.
+    EXPECT_EQ(std::count(delegate.calls.begin(), delegate.calls.end(), "formsTried"), 1);
+}
+
 // Under the test environment's PulseAudio server only: what the
 // application plays reaches its sink "out".
 TEST_F(FlashViewTest, TheMoviesSoundPlaysWithoutAClick)
