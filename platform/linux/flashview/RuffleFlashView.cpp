@@ -14,6 +14,7 @@
 #include "platform/linux/flashview/SwfActionInjector.h"
 #include "platform/linux/window/GtkContentView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,15 @@ std::optional<std::filesystem::path> fileInside(const std::string& folder, const
         if (part == "..")
             return std::nullopt;
     return std::filesystem::path(folder) / relative;
+}
+
+// A count of bytes from the page, within what a double counts exactly (a
+// conversion past an integer's range is undefined); the queue bounds it
+// further by what was read.
+std::uint64_t reportedByteCount(double reported)
+{
+    constexpr double kMostExact = 9007199254740992.0; // 2^53
+    return reported > 0 ? std::uint64_t(std::min(reported, kMostExact)) : 0;
 }
 
 void logMissingPlayerFile(const std::string& path) { systemLog("Flash player file missing: " + path); }
@@ -393,7 +403,7 @@ void RuffleFlashView::noteReceived(WebKitURISchemeRequest* request)
     const std::uint64_t number = std::strtoull(report->name.c_str(), nullptr, 10);
     auto found = m_reportedStreams.find(number);
     if (found != m_reportedStreams.end())
-        found->second->consumerReceived(std::uint64_t(std::max(0.0, report->arguments[0].number())));
+        found->second->consumerReceived(reportedByteCount(report->arguments[0].number()));
 }
 
 void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t target)
