@@ -44,6 +44,13 @@ void prepareForTermination()
         services().audio->applicationWillTerminate();
 }
 
+void endApplication(int status)
+{
+    prepareForTermination();
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
 NotificationCenter& NotificationCenter::defaultCenter()
 {
     return required(services().notificationCenter, "notification centre");

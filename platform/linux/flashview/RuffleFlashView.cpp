@@ -1,5 +1,6 @@
 #include "platform/linux/flashview/RuffleFlashView.h"
 
+#include "platform/Application.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "platform/linux/flashview/BridgeEndpoints.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace platform::linux_desktop {
 
@@ -175,6 +177,7 @@ void RuffleFlashView::loadPlayerPage()
 {
     m_pageReady = false;
     m_movieServed = false;
+    m_pageLoadedByView = true;
     webkit_web_view_load_uri(m_webView, kPageURL);
 }
 
@@ -207,15 +210,17 @@ void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
         std::fflush(stdout);
     }
     FlashSchemeRequest target = classifyFlashSchemeURL(webkit_uri_scheme_request_get_uri(request));
+    // Held for the whole answer: the delegate's calls turn the main loop.
+    const HeldSchemeRequest held(request);
     switch (target.kind) {
     case FlashSchemeRequest::Kind::PlayerFile:
         answerPlayerFile(request, target.target);
         return;
     case FlashSchemeRequest::Kind::Bridge:
-        answerBridge(request, target.target);
+        answerBridge(held, target.target);
         return;
     case FlashSchemeRequest::Kind::Stream:
-        answerStream(request, target.target);
+        answerStream(held, target.target);
         return;
     case FlashSchemeRequest::Kind::Invalid:
         break;
@@ -271,12 +276,16 @@ const Bytes& RuffleFlashView::preparedMovie()
     return m_movie;
 }
 
-void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint)
+void RuffleFlashView::answerBridge(const HeldSchemeRequest& held, const std::string& endpoint)
 {
+    WebKitURISchemeRequest* request = held.get();
     if (endpoint == bridge_endpoint::kConfig) {
         // A page starting afresh: its player loads the main movie again.
         m_movieServed = false;
         respondWithText(request, configJSON(), "application/json");
+        // Reloaded, not loaded by the view: the player before it is lost.
+        if (!std::exchange(m_pageLoadedByView, false))
+            startAgainAfterLosingThePlayer("the page was reloaded", Restart::AlreadyStarted);
         return;
     }
     if (endpoint == bridge_endpoint::kReady) {
@@ -300,7 +309,8 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
         // After a trap, the next player started in the same web process
         // trapped far more often (3 starts of 15, against none of 15 in a
         // new process): the page starts again in a new one.
-        startAgainAfterLosingThePlayer("the player stopped (" + (stop ? stop->name : "no reason given") + ")", true);
+        startAgainAfterLosingThePlayer("the player stopped (" + (stop ? stop->name : "no reason given") + ")",
+            Restart::InNewProcess);
         return;
     }
     auto call = parseBridgeCall(requestBody(request));
@@ -336,11 +346,14 @@ void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::s
     VariableAssignments variables;
     if (m_bridgeDepth == 0)
         variables.swap(m_replyVariables);
-    respondWithText(request, bridgeReply(result, variables), "application/json");
+    // A page lost during the call waits for no answer.
+    if (held.isWanted())
+        respondWithText(request, bridgeReply(result, variables), "application/json");
 }
 
-void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::string& requestURL)
+void RuffleFlashView::answerStream(const HeldSchemeRequest& held, const std::string& requestURL)
 {
+    WebKitURISchemeRequest* request = held.get();
     // The player's load of the main movie; later loads of the same URL are
     // the movie's own and go to the delegate like any other.
     if (!m_movieServed && isMainMovie(requestURL)) {
@@ -360,6 +373,12 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
     std::optional<std::uint64_t> reportNumber;
     const bool pageReports = requestHeader(request, kReportsReceivedHeader) == "1";
     auto answer = [&](const URLResponse& response) {
+        // Stopped while the delegate fetched (its page lost): what the
+        // delegate sends now is dropped.
+        if (!held.isWanted()) {
+            queue->abandon();
+            return;
+        }
         ResponseHeaders headers;
         // A body that fits the window needs no reports (and the page is spared
         // the work of counting it).
@@ -387,7 +406,8 @@ void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::s
         queue->stopLimitingReading();
     }
     if (!stream.wasStarted()) {
-        respondNotFound(request);
+        if (held.isWanted())
+            respondNotFound(request);
         return;
     }
     stream.delegateReturned();
@@ -467,28 +487,41 @@ void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTer
     }
     self->startAgainAfterLosingThePlayer(std::string("the web process ")
             + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended"),
-        false);
+        Restart::InThisProcess);
 }
 
-void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, bool inNewProcess)
+void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, Restart restart)
 {
-    if (!m_restarts.restartAfterCrashAt(PlayerRestarts::Clock::now())) {
+    const bool again = m_restarts.restartAfterCrashAt(PlayerRestarts::Clock::now());
+    if (again)
+        systemLog("Flash player: " + what + "; starting the movie again");
+    else
+        systemLog("Flash player: " + what + ", " + std::to_string(PlayerRestarts::kMostCrashes)
+            + " losses of the player within " + std::to_string(PlayerRestarts::kWindow.count()) + " s; quitting");
+    // What the lost player had under way through the delegate (a recording)
+    // ends with it, so that the movie starting afresh finds nothing running.
+    if (m_delegate)
+        m_delegate->flashViewDidLoseItsPlayer(*this);
+    if (!again) {
         // A frozen or black screen would be all that is left to the child.
-        systemLog("Flash player: " + what + " " + std::to_string(PlayerRestarts::kMostCrashes) + " times within "
-            + std::to_string(PlayerRestarts::kWindow.count()) + " s; quitting");
-        std::fflush(nullptr);
-        std::exit(1);
+        // The end completes a recording as terminate: does.
+        endApplication(1);
     }
-    systemLog("Flash player: " + what + "; starting the movie again");
     // Variables the page had not taken yet are lost with it; those of a
     // bridge call in flight have no reply to go out with.
     m_replyVariables.clear();
-    if (inNewProcess) {
+    switch (restart) {
+    case Restart::InNewProcess:
         m_replacingWebProcess = true;
         webkit_web_view_terminate_web_process(m_webView);
         return;
+    case Restart::InThisProcess:
+        loadPlayerPage();
+        return;
+    case Restart::AlreadyStarted:
+        m_pageReady = false;
+        return;
     }
-    loadPlayerPage();
 }
 
 } // namespace platform::linux_desktop

@@ -22,6 +22,7 @@
 #include "platform/linux/flashview/ChunkQueue.h"
 #include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/PlayerRestarts.h"
+#include "platform/linux/flashview/SchemeResponse.h"
 #include "platform/linux/window/NativeView.h"
 
 #include <webkit2/webkit2.h>
@@ -64,8 +65,8 @@ public:
 
 private:
     void answerPlayerFile(WebKitURISchemeRequest* request, const std::string& path);
-    void answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint);
-    void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
+    void answerBridge(const HeldSchemeRequest& held, const std::string& endpoint);
+    void answerStream(const HeldSchemeRequest& held, const std::string& requestURL);
     void noteReceived(WebKitURISchemeRequest* request);
     std::string configJSON();
     const Bytes& preparedMovie();
@@ -76,10 +77,16 @@ private:
     void sendVariablesToPage(const VariableAssignments& variables);
     // The player's page, the main movie starting afresh.
     void loadPlayerPage();
-    // The page's player is lost (WHAT says how): the page starts again, unless
-    // that has happened too often lately, when the application ends. In a
-    // new web process when IN_NEW_PROCESS, else in the one it has.
-    void startAgainAfterLosingThePlayer(const std::string& what, bool inNewProcess);
+    // Where the page starts again after its player was lost.
+    enum class Restart {
+        InNewProcess, // the web process is ended and the page loads in a new one
+        InThisProcess, // the page loads again in the web process it has
+        AlreadyStarted, // the page is starting again by itself (it was reloaded)
+    };
+    // The page's player is lost (WHAT says how): the delegate is told and the
+    // page starts again, unless that has happened too often lately, when the
+    // application ends (status 1).
+    void startAgainAfterLosingThePlayer(const std::string& what, Restart restart);
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
         gpointer self);
@@ -114,6 +121,9 @@ private:
     std::optional<std::string> m_moviePath;
     std::string m_baseURL;
     bool m_pageReady = false;
+    // The view has loaded the page and its configuration is still to be asked
+    // for: a page that asks without this was reloaded by someone else.
+    bool m_pageLoadedByView = false;
     // Variables set while the page waits for a bridge reply go out with the
     // reply; those set before the page is ready wait for it.
     int m_bridgeDepth = 0;

@@ -38,6 +38,22 @@ void respond(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& 
 
 } // namespace
 
+HeldSchemeRequest::HeldSchemeRequest(WebKitURISchemeRequest* request) : m_request(request)
+{
+    // A toggle reference: told when it becomes the last one, which is when
+    // the engine, which holds the request until the load completes or stops,
+    // has let go.
+    g_object_add_toggle_ref(G_OBJECT(m_request), onToggle, this);
+}
+
+HeldSchemeRequest::~HeldSchemeRequest() { g_object_remove_toggle_ref(G_OBJECT(m_request), onToggle, this); }
+
+void HeldSchemeRequest::onToggle(gpointer self, GObject*, gboolean isLastReference)
+{
+    if (isLastReference)
+        static_cast<HeldSchemeRequest*>(self)->m_stopped = true;
+}
+
 std::string contentTypeForPath(const std::string& path)
 {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> types {{

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
+#include "platform/AudioToolbox.h"
 #include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/SoupURLLoader.h"
@@ -20,7 +21,9 @@
 #include "swfgen/Movie.h"
 #include "swfgen/Script.h"
 #include "swfgen/Tags.h"
+#include "recording/DCAudioFileRecorder.h"
 #include "tests/content/ContainerFixture.h"
+#include "tests/double/FakeAudio.h"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -32,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -244,6 +248,8 @@ public:
         for (const Value& argument : arguments)
             entry += " " + argument.description();
         calls.push_back(entry);
+        if (duringCall)
+            duringCall(name);
         return Value("return to AS");
     }
     Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command,
@@ -291,6 +297,8 @@ public:
         stream.finishedLoadingWithData(nullptr);
     }
 
+    void flashViewDidLoseItsPlayer(ESFlashView&) override { ++losses; }
+
     bool has(const std::vector<std::string>& list, const std::string& entry) const
     {
         return std::find(list.begin(), list.end(), entry) != list.end();
@@ -306,6 +314,30 @@ public:
     std::function<void(ESFlashView&)> passThrough;
     // Answers the streams instead of the child movie made here.
     std::function<void(PluginStream&)> streamer;
+    // Runs inside each function call, with its name.
+    std::function<void(const std::string&)> duringCall;
+    int losses = 0;
+};
+
+// The GLib criticals and warnings logged while it lives, the web engine's
+// checks of the objects handed to it among them.
+class GLibComplaints {
+public:
+    GLibComplaints() : m_previous(g_log_set_default_handler(onMessage, this)) { }
+    ~GLibComplaints() { g_log_set_default_handler(m_previous, nullptr); }
+    GLibComplaints(const GLibComplaints&) = delete;
+    GLibComplaints& operator=(const GLibComplaints&) = delete;
+
+    std::vector<std::string> messages;
+
+private:
+    static void onMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self)
+    {
+        if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+            static_cast<GLibComplaints*>(self)->messages.emplace_back(message ? message : "");
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+    GLogFunc m_previous;
 };
 
 // The process's resident set now and at its peak since the last reset, in
@@ -889,6 +921,7 @@ TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
     auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
         [](const std::string& line) { return line.find("web process") != std::string::npos; });
     EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
+    EXPECT_EQ(delegate.losses, 1);
 }
 
 // The web view under a Flash view.
@@ -929,6 +962,129 @@ TEST_F(FlashViewTest, APlayerStoppedByATrapStartsAgainInANewWebProcess)
             && line.find("starting the movie again") != std::string::npos;
     });
     EXPECT_EQ(stopLines, 1) << testing::PrintToString(log.lines);
+    EXPECT_EQ(delegate.losses, 1);
+}
+
+// A request whose answer waits while the main loop turns (a web fetch that
+// stalls, a contained stream waiting for room, a function call), its page
+// lost meanwhile (the web process killed, or the page reloaded): the engine
+// stops the request and lets go of it, and the view answers it no more; the
+// delegate is told of the loss, the wait ends and the movie starts again.
+TEST_F(FlashViewTest, ARequestWhosePageIsLostWhileItWaitsIsNotAnswered)
+{
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    content_test::LoopbackServer server;
+    enum class Wait { WebFetch, RoomInTheQueue, FunctionCall };
+    enum class Loss { Killed, Reloaded };
+    struct Case {
+        const char* name;
+        Wait wait;
+        Loss loss;
+    };
+    // A page waiting in a function call is held inside it (the call is a
+    // synchronous request), so it reloads only after the answer: killed only.
+    const Case cases[] = {
+        {"a stalled web fetch, killed", Wait::WebFetch, Loss::Killed},
+        {"a stalled web fetch, reloaded", Wait::WebFetch, Loss::Reloaded},
+        {"a stream waiting for room, killed", Wait::RoomInTheQueue, Loss::Killed},
+        {"a stream waiting for room, reloaded", Wait::RoomInTheQueue, Loss::Reloaded},
+        {"a function call, killed", Wait::FunctionCall, Loss::Killed},
+    };
+    const std::string stall = server.url("/stall");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.reset();
+        delegate = ProbeDelegate();
+        log.lines.clear();
+        view = ESFlashView::initWithFrame(window->contentView().bounds());
+        view->setEnabledSecurity(NO);
+        view->setDelegate(&delegate);
+        window->contentView().addSubview(*view);
+
+        bool lost = false;
+        bool returned = false;
+        double waited = 0;
+        auto losePage = [&] {
+            lost = true;
+            if (c.loss == Loss::Killed)
+                EXPECT_EQ(killThePlayersWebProcess(), 1);
+            else
+                webkit_web_view_reload(webViewOf(*view));
+        };
+        auto timed = [&](const std::function<void()>& wait) {
+            const gint64 start = g_get_monotonic_time();
+            wait();
+            waited = double(g_get_monotonic_time() - start) / 1e6;
+            returned = true;
+        };
+        linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 3});
+        delegate.passThrough = [&](ESFlashView&) {
+            if (lost)
+                return;
+            losePage();
+            timed([&] { EXPECT_FALSE(loader.dataWithContentsOfURL(*URL::URLWithString(stall))); });
+        };
+        delegate.streamer = [&](PluginStream& stream) {
+            const std::string& url = stream.requestURL().absoluteString();
+            if (url.rfind("http://", 0) == 0) {
+                delegate.passThrough(*view);
+                return;
+            }
+            if (lost || url.find("Child.swf") == std::string::npos)
+                return;
+            const std::size_t length = std::size_t(64) << 20;
+            stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(length), std::nullopt});
+            const swfgen::Bytes block(std::size_t(1) << 20, 0);
+            stream.receivedData(block);
+            losePage();
+            // More than the queue holds: the stream waits for room until the
+            // engine stops reading.
+            timed([&] {
+                for (std::size_t sent = block.size(); sent < length; sent += block.size())
+                    stream.receivedData(block);
+                stream.finishedLoadingWithData(nullptr);
+            });
+        };
+        delegate.duringCall = [&](const std::string& name) {
+            if (name != "hold" || lost)
+                return;
+            losePage();
+            timed([&] { runUntil([&] { return delegate.losses > 0; }, 20); });
+        };
+        swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+            evaluate(a, externalCall("started", {}));
+            switch (c.wait) {
+            case Wait::WebFetch:
+                a.getUrl(stall, "_level2");
+                break;
+            case Wait::RoomInTheQueue:
+                a.getUrl(kChildPath, "_level1");
+                break;
+            case Wait::FunctionCall:
+                evaluate(a, externalCall("hold", {}));
+                break;
+            }
+        });
+        GLibComplaints complaints;
+        std::string folder = "file:///srv/course/";
+        view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+        ASSERT_TRUE(runUntil([&] { return returned && starts() == 2; }, 120))
+            << "calls: " << testing::PrintToString(delegate.calls) << " log: " << testing::PrintToString(log.lines);
+        // Whatever the engine did with the request, the view answered none
+        // that it had let go of (it checks each object handed to it).
+        runUntil([] { return false; }, 0.5);
+        EXPECT_TRUE(std::none_of(complaints.messages.begin(), complaints.messages.end(),
+            [](const std::string& message) { return message.find("URI_SCHEME_REQUEST") != std::string::npos; }))
+            << testing::PrintToString(complaints.messages);
+        EXPECT_EQ(delegate.losses, 1) << testing::PrintToString(log.lines);
+        // Well within the 30 s the view gives a reader that stops reading.
+        EXPECT_LT(waited, 10) << "the wait did not end with the page";
+        if (c.loss == Loss::Reloaded) {
+            EXPECT_TRUE(delegate.has(log.lines, "Flash player: the page was reloaded; starting the movie again"))
+                << testing::PrintToString(log.lines);
+        }
+    }
 }
 
 // Every compilation of WebAssembly on the page is logged, and every request
@@ -1052,11 +1208,60 @@ TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNex
     }
 }
 
+// The audio layer of a death test's child: what it was asked to do as the
+// child ended goes to standard error, for the parent to read.
+test_double::CallLog& childAudioCalls()
+{
+    static test_double::CallLog calls;
+    return calls;
+}
+
+void startRecordingInTheChild()
+{
+    static test_double::FakeAudio audio(childAudioCalls());
+    services().audio = &audio;
+    std::atexit([] {
+        for (const std::string& call : childAudioCalls().calls())
+            if (call.rfind("applicationWillTerminate", 0) == 0)
+                std::fprintf(stderr, "audio at the end: %s\n", call.c_str());
+    });
+    FSRef directory;
+    const std::string temporary = g_get_tmp_dir();
+    FSPathMakeRef(reinterpret_cast<const UInt8*>(temporary.c_str()), &directory, nullptr);
+    AudioStreamBasicDescription format;
+    format.mSampleRate = 44100.0;
+    format.mFormatID = kAudioFormatMPEG4AAC;
+    format.mFramesPerPacket = 1024;
+    format.mChannelsPerFrame = 2;
+    // Left recording: the end of the process is what completes its file.
+    auto* recorder = new DCAudioFileRecorder();
+    if (recorder->Configure(directory, "flash-view-test-recording", &format) != 0 || recorder->Start() != 0)
+        std::_Exit(4);
+}
+
+// A text that a death test's child wrote (a matcher of its own, for the
+// reason given at AnyOutput).
+class OutputContaining final : public testing::MatcherInterface<const std::string&> {
+public:
+    explicit OutputContaining(std::string text) : m_text(std::move(text)) { }
+    bool MatchAndExplain(const std::string& output, testing::MatchResultListener*) const override
+    {
+        return output.find(m_text) != std::string::npos;
+    }
+    void DescribeTo(std::ostream* os) const override { *os << "output containing " << m_text; }
+
+private:
+    std::string m_text;
+};
+
+// The third loss of the player within a minute ends the application with
+// status 1, the way every end goes: a recording under way is completed.
 TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string folder = "file:///srv/course/";
     auto crashThreeTimes = [&] {
+        startRecordingInTheChild();
         view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"),
             *URL::URLWithString(folder));
         for (long crash = 1; crash <= 3; ++crash) {
@@ -1068,7 +1273,9 @@ TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
         runUntil([] { return false; }, 30);
         std::_Exit(3);
     };
-    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1), anyOutput());
+    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1),
+        testing::MakeMatcher(new OutputContaining("audio at the end: applicationWillTerminate: ExtAudioFileDispose")));
+    std::remove((std::string(g_get_tmp_dir()) + "/flash-view-test-recording").c_str());
 }
 
 // A movie that counts its launches in a shared object and reports the count.
