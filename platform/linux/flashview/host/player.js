@@ -14,7 +14,9 @@
 //                             first-frame action registered in the movie
 //   live variables          → kept here; the movie's getter of each asks
 //                             hostVariable (an ExternalInterface call that
-//                             the page answers itself) at every read
+//                             the page answers itself) at every read; once
+//                             set, shown to the movie's for..in through the
+//                             action's ShowVariable callback
 "use strict";
 
 (() => {
@@ -67,7 +69,7 @@
 
     function flushVariables() {
         flushTimer = null;
-        if (!player || waitingVariables.length === 0)
+        if (!player || (waitingVariables.length === 0 && toShow.size === 0))
             return;
         if (typeof player.SetVariable !== "function") {
             // A movie without the setter (ActionScript 3, or one the
@@ -75,11 +77,24 @@
             if (++flushTries > 400) {
                 log("the movie takes no variables; dropped " + waitingVariables.length);
                 waitingVariables.length = 0;
+                toShow.clear();
                 return;
             }
             flushTimer = setTimeout(flushVariables, 25);
             return;
         }
+        // Live variables the host has set are listed by the movie's for..in
+        // from now on (the value waits here until the movie reads it).
+        for (const name of toShow) {
+            shown.add(name);
+            try {
+                if (typeof player.ShowVariable === "function")
+                    player.ShowVariable(name);
+            } catch (error) {
+                log("ShowVariable " + name + ": " + error);
+            }
+        }
+        toShow.clear();
         while (waitingVariables.length > 0) {
             const [name, value] = waitingVariables.shift();
             try {
@@ -97,6 +112,8 @@
     // that the movie's next read has it.
     let liveNames = new Set();
     const liveValues = new Map();
+    const shown = new Set();
+    const toShow = new Set();
 
     function hostVariable(name, take) {
         name = String(name);
@@ -111,13 +128,16 @@
         if (!Array.isArray(list) || list.length === 0)
             return;
         for (const [name, value] of list) {
-            if (liveNames.has(name))
+            if (liveNames.has(name)) {
                 liveValues.set(name, value);
-            else
+                if (!shown.has(name))
+                    toShow.add(name);
+            } else {
                 waitingVariables.push([name, value]);
+            }
         }
         flushTries = 0;
-        if (flushTimer === null && waitingVariables.length > 0)
+        if (flushTimer === null && (waitingVariables.length > 0 || toShow.size > 0))
             flushTimer = setTimeout(flushVariables, 0);
     }
 

@@ -902,6 +902,81 @@ TEST_F(FlashViewTest, TheMainMovieKnowsItsPlaceAndItsSize)
     EXPECT_EQ(delegate.streams, (std::vector<std::string> {folder + kChildPath}));
 }
 
+// The names that for..in lists of OBJECT, each followed by a comma.
+Expr enumerated(Expr object)
+{
+    return [object](swfgen::Actions& a) {
+        using swfgen::Op;
+        // In _global: a variable of the timeline would be listed itself.
+        setMember(a, var("_global"), "listed", lit(""));
+        object(a);
+        a.op(Op::Enumerate2);
+        auto loop = a.newLabel();
+        auto done = a.newLabel();
+        a.bind(loop).op(Op::PushDuplicate).push({swfgen::Null {}}).op(Op::Equals2).ifTrue(done);
+        a.push({","}).op(Op::Add2);
+        member(var("_global"), "listed")(a);
+        a.op(Op::StackSwap).op(Op::Add2);
+        var("_global")(a);
+        a.op(Op::StackSwap).push({"listed"}).op(Op::StackSwap).op(Op::SetMember);
+        a.jump(loop).bind(done).op(Op::Pop);
+        member(var("_global"), "listed")(a);
+    };
+}
+
+// What the host adds to the main movie is nowhere to be seen: the live
+// variable is not listed before the host sets it (and is once it has, before
+// the movie reads it), and level 0's size is the movie's own wherever the
+// movie asks: the clips' functions, called on level 0 or through the
+// prototype, and MovieClipLoader's progress of level 0 by clip, path or
+// number; the functions replaced to answer it are not listed either.
+TEST_F(FlashViewTest, WhatTheHostAddsToTheMainMovieStaysInvisible)
+{
+    const std::string lips(kFlashLipSyncVariable);
+    auto loader = [](swfgen::Actions& a) { a.push({0}).push({"MovieClipLoader"}).op(swfgen::Op::NewObject); };
+    auto progressOf = [&](Expr target, const std::string& field) {
+        return member(callMethod(loader, "getProgress", {std::move(target)}), field);
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        report(a, "rootBefore", enumerated(var("_root")));
+        report(a, "prototypes",
+            concat({enumerated(member(var("MovieClip"), "prototype")), lit("|"),
+                enumerated(member(var("MovieClipLoader"), "prototype"))}));
+        report(a, "sizes",
+            concat({callMethod(member(member(var("MovieClip"), "prototype"), "getBytesTotal"), "call",
+                         {var("_level0")}),
+                lit(" "), callMethod(var("_root"), "getBytesTotal", {}), lit(" "),
+                callMethod(var("_level0"), "getBytesLoaded", {}), lit(" "),
+                progressOf(var("_level0"), "bytesTotal"), lit(" "), progressOf(var("_level0"), "bytesLoaded"),
+                lit(" "), progressOf(lit("_level0"), "bytesTotal"), lit(" "), progressOf(lit(0), "bytesTotal"),
+                lit(" "), callMethod(var("_level0"), "hasOwnProperty", {lit("getBytesTotal")})}));
+        // Set by the host during the command; the movie does not read it.
+        fsCommand(a, lit("LIPSYNC"), lit("lips"));
+        setMember(a, var("_level0"), "onEnterFrame",
+            function({}, [](swfgen::Actions& body) { report(body, "rootAfter", enumerated(var("_root"))); }));
+    });
+    const std::uint32_t declared = std::uint32_t(movie[4]) | std::uint32_t(movie[5]) << 8
+        | std::uint32_t(movie[6]) << 16 | std::uint32_t(movie[7]) << 24;
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    auto listedAfter = [&] {
+        return std::any_of(delegate.reports.begin(), delegate.reports.end(), [&](const std::string& line) {
+            return line.rfind("rootAfter=", 0) == 0 && line.find(lips + ",") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(runUntil(listedAfter, 120))
+        << "reports: " << testing::PrintToString(delegate.reports) << " log: " << testing::PrintToString(log.lines);
+    ASSERT_GE(delegate.reports.size(), 3u);
+    EXPECT_EQ(delegate.reports[0].rfind("rootBefore=", 0), 0u);
+    EXPECT_EQ(delegate.reports[0].find(lips), std::string::npos) << delegate.reports[0];
+    EXPECT_EQ(delegate.reports[1], "prototypes=|");
+    // The clips count the uncompressed length, the loader the file's.
+    const std::string size = std::to_string(declared);
+    const std::string file = std::to_string(movie.size());
+    EXPECT_EQ(delegate.reports[2], "sizes=" + size + " " + size + " " + size + " " + file + " " + file + " " + file
+            + " " + file + " false");
+}
+
 // A movie that reports each start of its own.
 swfgen::Bytes startingMovie()
 {
