@@ -126,8 +126,7 @@ Code showVariable(const Expr& name)
 Code showVariableFunction()
 {
     Code function;
-    function.defineFunction2InRegisters(
-        "", {"name"}, showVariable([](Code& c) { c.push({swfgen::Register {1}}); }));
+    function.defineFunction2InRegisters("", {"name"}, showVariable([](Code& c) { c.push({swfgen::Register {1}}); }));
     return function;
 }
 
@@ -174,17 +173,17 @@ Code liveVariableFunction()
         callMethod(variable("_level0"), "addProperty",
             {variable("name"), [getter](Code& c) { function(c, {}, getter); },
                 [setter](Code& c) { function(c, {"value"}, setter); }}));
-    statement(body, callFunction("ASSetPropFlags", {variable("_level0"), variable("name"), integer(kDontEnumFlag),
-                        integer(0)}));
+    statement(body,
+        callFunction("ASSetPropFlags", {variable("_level0"), variable("name"), integer(kDontEnumFlag), integer(0)}));
     Code live;
     function(live, {"ei", "name"}, body);
     return live;
 }
 
-// Whether the size the player gives is that of the movie with the action:
-// the player's count for level 0 while it is still this movie (one loaded
-// into level 0 later is another, counted as the player counts it).
-//   if (CLIP == _level0 && TOTAL == DOCTORED) ...
+// Jumps to END unless IS_LEVEL_ZERO holds and TOTAL (the player's count of
+// level 0) is the length of the file with the action: level 0 still holds
+// this movie (one loaded into level 0 later is another, counted as the
+// player counts it).
 void unlessTheDoctoredMovie(Code& c, const Expr& isLevelZero, const Expr& total, std::int32_t doctored, Code::Label end)
 {
     isLevelZero(c);
@@ -267,7 +266,7 @@ void reportOriginalSize(Code& c, const HostMovieActionOptions& options)
     get(loaded, "l").op(Op::Return);
 
     // function (target) { var p = progress.call(this, target);
-    //     if (LEVEL ZERO && p.bytesTotal == DOCTORED) { p.bytesLoaded = ...; p.bytesTotal = ORIGINAL; }
+    //     if (LEVEL ZERO && total.call(_level0) == DOCTORED) p.bytesLoaded = p.bytesTotal = FILE SIZE;
     //     return p; }
     // Level zero: eval(target) == _level0 (the clip or its path), or a number
     // the player takes as level 0 (it truncates).
@@ -289,8 +288,8 @@ void reportOriginalSize(Code& c, const HostMovieActionOptions& options)
     progress.bind(known);
     // The player gives the file's length as both, loaded and total.
     auto progressEnd = progress.newLabel();
-    unlessTheDoctoredMovie(progress, variable("zero"),
-        callMethod(variable("total"), "call", {variable("_level0")}), doctored, progressEnd);
+    unlessTheDoctoredMovie(progress, variable("zero"), callMethod(variable("total"), "call", {variable("_level0")}),
+        doctored, progressEnd);
     for (const char* field : {"bytesLoaded", "bytesTotal"}) {
         pushString(get(progress, "p"), field);
         integer(originalFile)(progress);

@@ -146,8 +146,8 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
     // depend on the number (pushed at a fixed width); a length past what the
     // action counts leaves its size code out.
     auto actionTag = [&](std::uint32_t doctoredLength) {
-        return doActionTag(hostMovieAction(
-            {liveVariables, fileLength, doctoredLength, std::uint32_t(std::min<std::size_t>(movie.size(), UINT32_MAX))}));
+        return doActionTag(hostMovieAction({liveVariables, fileLength, doctoredLength,
+            std::uint32_t(std::min<std::size_t>(movie.size(), UINT32_MAX))}));
     };
     Bytes tag = actionTag(fileLength);
     Bytes named = actionTag(std::uint32_t(kHeaderSize + body.size() + tag.size()));

@@ -4,11 +4,11 @@
 #include "content/ContainerIndex.h"
 #include "content/ContentFields.h"
 #include "content/MovieStreamService.h"
+#include "platform/AudioToolbox.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
-#include "platform/AudioToolbox.h"
 #include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/SoupURLLoader.h"
@@ -17,11 +17,11 @@
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
 
+#include "recording/DCAudioFileRecorder.h"
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"
 #include "swfgen/Script.h"
 #include "swfgen/Tags.h"
-#include "recording/DCAudioFileRecorder.h"
 #include "tests/content/ContainerFixture.h"
 #include "tests/double/FakeAudio.h"
 
@@ -676,14 +676,16 @@ TEST_F(FlashViewTest, AMoviesJavaScriptURLsRunNoScriptInThePage)
     std::string folder = "file:///srv/course/";
     view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
     ASSERT_TRUE(runUntil(
-        [&] { return delegate.has(delegate.calls, "formsTried") && delegate.has(delegate.reports, "fsCommand=arrives"); },
+        [&] {
+            return delegate.has(delegate.calls, "formsTried") && delegate.has(delegate.reports, "fsCommand=arrives");
+        },
         120))
         << "calls: " << testing::PrintToString(delegate.calls) << " log: " << testing::PrintToString(log.lines);
     // A javascript: URL runs after the action that navigates to it.
     runUntil([] { return false; }, 3);
-    EXPECT_TRUE(std::none_of(log.lines.begin(), log.lines.end(),
-        [](const std::string& line) { return line.find("script ran") != std::string::npos; }))
-        << testing::PrintToString(log.lines);
+    EXPECT_TRUE(std::none_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("script ran") != std::string::npos;
+    })) << testing::PrintToString(log.lines);
     // The movie is still the one that started: the page never left.
     EXPECT_EQ(std::count(delegate.calls.begin(), delegate.calls.end(), "formsTried"), 1);
 }
@@ -943,13 +945,13 @@ TEST_F(FlashViewTest, WhatTheHostAddsToTheMainMovieStaysInvisible)
             concat({enumerated(member(var("MovieClip"), "prototype")), lit("|"),
                 enumerated(member(var("MovieClipLoader"), "prototype"))}));
         report(a, "sizes",
-            concat({callMethod(member(member(var("MovieClip"), "prototype"), "getBytesTotal"), "call",
-                         {var("_level0")}),
-                lit(" "), callMethod(var("_root"), "getBytesTotal", {}), lit(" "),
-                callMethod(var("_level0"), "getBytesLoaded", {}), lit(" "),
-                progressOf(var("_level0"), "bytesTotal"), lit(" "), progressOf(var("_level0"), "bytesLoaded"),
-                lit(" "), progressOf(lit("_level0"), "bytesTotal"), lit(" "), progressOf(lit(0), "bytesTotal"),
-                lit(" "), callMethod(var("_level0"), "hasOwnProperty", {lit("getBytesTotal")})}));
+            concat(
+                {callMethod(member(member(var("MovieClip"), "prototype"), "getBytesTotal"), "call", {var("_level0")}),
+                    lit(" "), callMethod(var("_root"), "getBytesTotal", {}), lit(" "),
+                    callMethod(var("_level0"), "getBytesLoaded", {}), lit(" "),
+                    progressOf(var("_level0"), "bytesTotal"), lit(" "), progressOf(var("_level0"), "bytesLoaded"),
+                    lit(" "), progressOf(lit("_level0"), "bytesTotal"), lit(" "), progressOf(lit(0), "bytesTotal"),
+                    lit(" "), callMethod(var("_level0"), "hasOwnProperty", {lit("getBytesTotal")})}));
         // Set by the host during the command; the movie does not read it.
         fsCommand(a, lit("LIPSYNC"), lit("lips"));
         setMember(a, var("_level0"), "onEnterFrame",
@@ -973,8 +975,8 @@ TEST_F(FlashViewTest, WhatTheHostAddsToTheMainMovieStaysInvisible)
     // The clips count the uncompressed length, the loader the file's.
     const std::string size = std::to_string(declared);
     const std::string file = std::to_string(movie.size());
-    EXPECT_EQ(delegate.reports[2], "sizes=" + size + " " + size + " " + size + " " + file + " " + file + " " + file
-            + " " + file + " false");
+    EXPECT_EQ(delegate.reports[2],
+        "sizes=" + size + " " + size + " " + size + " " + file + " " + file + " " + file + " " + file + " false");
 }
 
 // A movie that reports each start of its own.

@@ -288,9 +288,9 @@ TEST(SwfActionInjector, TheActionNamesEachLiveVariableAndTheMoviesOwnLength)
     ASSERT_NE(action, nullptr);
     const Bytes& code = action->body;
     std::string text(code.begin(), code.end());
-    for (const char* name : {"m_LipSync", "other", "addProperty", "glyphGroveHost.hostVariable", "ASSetPropFlags",
-             "ShowVariable", "MovieClip", "MovieClipLoader", "prototype", "getBytesTotal", "getBytesLoaded",
-             "getProgress"})
+    for (const char* name :
+        {"m_LipSync", "other", "addProperty", "glyphGroveHost.hostVariable", "ASSetPropFlags", "ShowVariable",
+            "MovieClip", "MovieClipLoader", "prototype", "getBytesTotal", "getBytesLoaded", "getProgress"})
         EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
     // The sizes answer the length the movie declared, when the player counts
     // the length of the file with the action, both pushed as integers.
