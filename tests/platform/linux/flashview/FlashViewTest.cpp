@@ -936,122 +936,118 @@ TEST_F(FlashViewTest, APlayerStoppedByATrapStartsAgainInANewWebProcess)
 // lost meanwhile (the web process killed, or the page reloaded): the engine
 // stops the request and lets go of it, and the view answers it no more; the
 // delegate is told of the loss, the wait ends and the movie starts again.
-TEST_F(FlashViewTest, ARequestWhosePageIsLostWhileItWaitsIsNotAnswered)
+// Each case in a view of its own (a view ends the application at its third
+// loss within a minute).
+enum class Wait { WebFetch, RoomInTheQueue, FunctionCall };
+enum class Loss { Killed, Reloaded };
+struct LostPageCase {
+    const char* name;
+    Wait wait;
+    Loss loss;
+};
+
+class FlashViewLostPage : public FlashViewTest, public testing::WithParamInterface<LostPageCase> { };
+
+TEST_P(FlashViewLostPage, ARequestWhosePageIsLostWhileItWaitsIsNotAnswered)
 {
     ::setenv("no_proxy", "127.0.0.1", 1);
     content_test::LoopbackServer server;
-    enum class Wait { WebFetch, RoomInTheQueue, FunctionCall };
-    enum class Loss { Killed, Reloaded };
-    struct Case {
-        const char* name;
-        Wait wait;
-        Loss loss;
-    };
-    // A page waiting in a function call is held inside it (the call is a
-    // synchronous request), so it reloads only after the answer: killed only.
-    const Case cases[] = {
-        {"a stalled web fetch, killed", Wait::WebFetch, Loss::Killed},
-        {"a stalled web fetch, reloaded", Wait::WebFetch, Loss::Reloaded},
-        {"a stream waiting for room, killed", Wait::RoomInTheQueue, Loss::Killed},
-        {"a stream waiting for room, reloaded", Wait::RoomInTheQueue, Loss::Reloaded},
-        {"a function call, killed", Wait::FunctionCall, Loss::Killed},
-    };
+    const LostPageCase& c = GetParam();
     const std::string stall = server.url("/stall");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        view.reset();
-        delegate = ProbeDelegate();
-        log.lines.clear();
-        view = ESFlashView::initWithFrame(window->contentView().bounds());
-        view->setEnabledSecurity(NO);
-        view->setDelegate(&delegate);
-        window->contentView().addSubview(*view);
-
-        bool lost = false;
-        bool returned = false;
-        double waited = 0;
-        auto losePage = [&] {
-            lost = true;
-            if (c.loss == Loss::Killed)
-                EXPECT_EQ(killThePlayersWebProcess(), 1);
-            else
-                webkit_web_view_reload(webViewOf(*view));
-        };
-        auto timed = [&](const std::function<void()>& wait) {
-            const gint64 start = g_get_monotonic_time();
-            wait();
-            waited = double(g_get_monotonic_time() - start) / 1e6;
-            returned = true;
-        };
-        linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 3});
-        delegate.passThrough = [&](ESFlashView&) {
-            if (lost)
-                return;
-            losePage();
-            timed([&] { EXPECT_FALSE(loader.dataWithContentsOfURL(*URL::URLWithString(stall))); });
-        };
-        delegate.streamer = [&](PluginStream& stream) {
-            const std::string& url = stream.requestURL().absoluteString();
-            if (url.rfind("http://", 0) == 0) {
-                delegate.passThrough(*view);
-                return;
-            }
-            if (lost || url.find("Child.swf") == std::string::npos)
-                return;
-            const std::size_t length = std::size_t(64) << 20;
-            stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(length), std::nullopt});
-            const swfgen::Bytes block(std::size_t(1) << 20, 0);
-            stream.receivedData(block);
-            losePage();
-            // More than the queue holds: the stream waits for room until the
-            // engine stops reading.
-            timed([&] {
-                for (std::size_t sent = block.size(); sent < length; sent += block.size())
-                    stream.receivedData(block);
-                stream.finishedLoadingWithData(nullptr);
-            });
-        };
-        delegate.duringCall = [&](const std::string& name) {
-            if (name != "hold" || lost)
-                return;
-            losePage();
-            timed([&] { runUntil([&] { return delegate.losses > 0; }, 20); });
-        };
-        swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
-            evaluate(a, externalCall("started", {}));
-            switch (c.wait) {
-            case Wait::WebFetch:
-                a.getUrl(stall, "_level2");
-                break;
-            case Wait::RoomInTheQueue:
-                a.getUrl(kChildPath, "_level1");
-                break;
-            case Wait::FunctionCall:
-                evaluate(a, externalCall("hold", {}));
-                break;
-            }
-        });
-        GLibComplaints complaints;
-        std::string folder = "file:///srv/course/";
-        view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
-        auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
-        ASSERT_TRUE(runUntil([&] { return returned && starts() == 2; }, 120))
-            << "calls: " << testing::PrintToString(delegate.calls) << " log: " << testing::PrintToString(log.lines);
-        // Whatever the engine did with the request, the view answered none
-        // that it had let go of (it checks each object handed to it).
-        runUntil([] { return false; }, 0.5);
-        EXPECT_TRUE(std::none_of(complaints.messages.begin(), complaints.messages.end(),
-            [](const std::string& message) { return message.find("URI_SCHEME_REQUEST") != std::string::npos; }))
-            << testing::PrintToString(complaints.messages);
-        EXPECT_EQ(delegate.losses, 1) << testing::PrintToString(log.lines);
-        // Well within the 30 s the view gives a reader that stops reading.
-        EXPECT_LT(waited, 10) << "the wait did not end with the page";
-        if (c.loss == Loss::Reloaded) {
-            EXPECT_TRUE(delegate.has(log.lines, "Flash player: the page was reloaded; starting the movie again"))
-                << testing::PrintToString(log.lines);
+    bool lost = false;
+    bool returned = false;
+    double waited = 0;
+    auto losePage = [&] {
+        lost = true;
+        if (c.loss == Loss::Killed)
+            EXPECT_EQ(killThePlayersWebProcess(), 1);
+        else
+            webkit_web_view_reload(webViewOf(*view));
+    };
+    auto timed = [&](const std::function<void()>& wait) {
+        const gint64 start = g_get_monotonic_time();
+        wait();
+        waited = double(g_get_monotonic_time() - start) / 1e6;
+        returned = true;
+    };
+    linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 3});
+    delegate.passThrough = [&](ESFlashView&) {
+        if (lost)
+            return;
+        losePage();
+        timed([&] { EXPECT_FALSE(loader.dataWithContentsOfURL(*URL::URLWithString(stall))); });
+    };
+    delegate.streamer = [&](PluginStream& stream) {
+        const std::string& url = stream.requestURL().absoluteString();
+        if (url.rfind("http://", 0) == 0) {
+            delegate.passThrough(*view);
+            return;
         }
+        if (lost || url.find("Child.swf") == std::string::npos)
+            return;
+        const std::size_t length = std::size_t(64) << 20;
+        stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(length), std::nullopt});
+        const swfgen::Bytes block(std::size_t(1) << 20, 0);
+        stream.receivedData(block);
+        losePage();
+        // More than the queue holds: the stream waits for room until the
+        // engine stops reading.
+        timed([&] {
+            for (std::size_t sent = block.size(); sent < length; sent += block.size())
+                stream.receivedData(block);
+            stream.finishedLoadingWithData(nullptr);
+        });
+    };
+    delegate.duringCall = [&](const std::string& name) {
+        if (name != "hold" || lost)
+            return;
+        losePage();
+        timed([&] { runUntil([&] { return delegate.losses > 0; }, 20); });
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        evaluate(a, externalCall("started", {}));
+        switch (c.wait) {
+        case Wait::WebFetch:
+            a.getUrl(stall, "_level2");
+            break;
+        case Wait::RoomInTheQueue:
+            a.getUrl(kChildPath, "_level1");
+            break;
+        case Wait::FunctionCall:
+            evaluate(a, externalCall("hold", {}));
+            break;
+        }
+    });
+    GLibComplaints complaints;
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+    ASSERT_TRUE(runUntil([&] { return returned && starts() == 2; }, 120))
+        << "calls: " << testing::PrintToString(delegate.calls) << " log: " << testing::PrintToString(log.lines);
+    // Whatever the engine did with the request, the view answered none
+    // that it had let go of (it checks each object handed to it).
+    runUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(std::none_of(complaints.messages.begin(), complaints.messages.end(), [](const std::string& message) {
+        return message.find("URI_SCHEME_REQUEST") != std::string::npos;
+    })) << testing::PrintToString(complaints.messages);
+    EXPECT_EQ(delegate.losses, 1) << testing::PrintToString(log.lines);
+    // Well within the 30 s the view gives a reader that stops reading.
+    EXPECT_LT(waited, 10) << "the wait did not end with the page";
+    if (c.loss == Loss::Reloaded) {
+        EXPECT_TRUE(delegate.has(log.lines, "Flash player: the page was reloaded; starting the movie again"))
+            << testing::PrintToString(log.lines);
     }
 }
+
+// A page waiting in a function call is held inside it (the call is a
+// synchronous request), so it reloads only after the answer: killed only.
+INSTANTIATE_TEST_SUITE_P(Waits, FlashViewLostPage,
+    testing::Values(LostPageCase {"StalledWebFetchKilled", Wait::WebFetch, Loss::Killed},
+        LostPageCase {"StalledWebFetchReloaded", Wait::WebFetch, Loss::Reloaded},
+        LostPageCase {"StreamWaitingForRoomKilled", Wait::RoomInTheQueue, Loss::Killed},
+        LostPageCase {"StreamWaitingForRoomReloaded", Wait::RoomInTheQueue, Loss::Reloaded},
+        LostPageCase {"FunctionCallKilled", Wait::FunctionCall, Loss::Killed}),
+    [](const testing::TestParamInfo<LostPageCase>& lost) { return std::string(lost.param.name); });
 
 // Every compilation of WebAssembly on the page is logged, and every request
 // of the page is kept in order.
