@@ -99,9 +99,9 @@ Actions& Actions::getUrl(const std::string& url, const std::string& target)
     return *this;
 }
 
-Actions& Actions::getUrl2()
+Actions& Actions::getUrl2(SendVariables method)
 {
-    record(0x9A, {0});
+    record(0x9A, {std::uint8_t(method)});
     return *this;
 }
 

@@ -129,3 +129,39 @@ TEST(TerminationDuringARecording, WithoutARecordingNothingMoreIsDone)
 }
 
 } // namespace
+
+namespace {
+
+// The movie that started a recording lost with its player: the recording
+// ends, its file completed as at the application's end, and the movie that
+// starts afresh records anew rather than finding a recording running.
+TEST(ALostPlayer, EndsItsRecordingAndTheFreshMovieRecordsAnew)
+{
+    RecordingApp session(8);
+    ASSERT_EQ(session.call("doStartRec"), Value("return to AS"));
+    ASSERT_EQ(session.audio.deliverInput(512), 0);
+    const test_double::FakeAudioFile* lost = session.audio.lastFile();
+    ASSERT_NE(lost, nullptr);
+
+    session.app.delegate.flashViewDidLoseItsPlayer(session.app.flashView());
+    EXPECT_EQ(session.app.delegate.gIsRecording, 0);
+    EXPECT_EQ(session.app.delegate.gAudioFileRecorder, nullptr);
+    EXPECT_TRUE(lost->disposed);
+    EXPECT_FALSE(session.audio.lastUnit()->running);
+    EXPECT_EQ(lost->writes, std::vector<platform::UInt32> {512});
+    EXPECT_EQ(session.app.fake.application.terminateCount(), 0);
+
+    ASSERT_EQ(session.call("doStartRec"), Value("return to AS"));
+    EXPECT_EQ(session.app.delegate.gIsRecording, 1);
+    EXPECT_NE(session.audio.lastFile(), lost);
+    EXPECT_TRUE(session.audio.lastUnit()->running);
+    session.app.delegate.StopRecording();
+
+    // With no recording under way, a loss changes nothing.
+    session.app.fake.log.clear();
+    session.app.delegate.flashViewDidLoseItsPlayer(session.app.flashView());
+    EXPECT_EQ(session.app.delegate.gIsRecording, 0);
+    EXPECT_TRUE(session.app.calls().empty()) << testing::PrintToString(session.app.calls());
+}
+
+} // namespace
