@@ -2,6 +2,7 @@
 #include "tests/content/ContainerFixture.h"
 #include "tests/content/RecordingStream.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/WithoutFileAccessOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -123,6 +123,14 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
                 bundle.writeContainer(image);
             },
             "content container " + path + ": index entries point outside the file (1 of 3 entries outside the file)"},
+        {"one entry into the index",
+            [&] {
+                // The movie area ends at 150; the index follows it inside the file.
+                ContainerImage image = soundImage();
+                image.addEntry(0x12345678, 100, 160);
+                bundle.writeContainer(image);
+            },
+            "content container " + path + ": index entries point outside the file (1 of 3 entries outside the file)"},
         {"no whole entry",
             [&] {
                 ContainerImage image;
@@ -142,10 +150,9 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
 
 TEST_F(ContainerDiagnosisTest, UnreadableContainerIsNamed)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files of any mode";
     bundle.writeContainer(soundImage());
     fs::permissions(bundle.containerPath(), fs::perms::none);
+    const test_support::WithoutFileAccessOverride asAnyUser;
     EXPECT_EQ(open(),
         Lines {"content container " + bundle.containerPath()
             + " cannot be opened for reading: no movie can be streamed from it"});

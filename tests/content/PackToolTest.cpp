@@ -169,6 +169,13 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
     outside.addMovie("DATA/WRAPPER/SWF/SOUND.SWF", bytesOf("sound"));
     const std::string outsideRange = (root() / "outside.bin").string();
     content_test::writeFile(outsideRange, outside.serialize());
+    // A range inside the file that ends in the index behind the movie area.
+    content_test::ContainerImage intoIndex;
+    intoIndex.movieArea = Bytes(10, 0);
+    intoIndex.addMovie("DATA/WRAPPER/SWF/SOUND.SWF", bytesOf("sound"));
+    intoIndex.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF"), 5, 20);
+    const std::string intoIndexRange = (root() / "into-index.bin").string();
+    content_test::writeFile(intoIndexRange, intoIndex.serialize());
     const std::string shortFile = (root() / "short.bin").string();
     content_test::writeFile(shortFile, Bytes(320, 1));
     const std::string missing = (root() / "missing.bin").string();
@@ -201,6 +208,7 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
         {{"cat", missing, menuURL}, 2, "missing.bin"},
         {{"cat", output(), "bad url"}, 2, "bad url"},
         {{"verify", outsideRange}, 2, "not inside the movie area"},
+        {{"verify", intoIndexRange}, 2, "not inside the movie area"},
         {{"verify", shortFile}, 2, "short.bin"},
         {{"build", (root() / "nowhere").string(), output()}, 2, "nowhere"},
         {{"build", source().string(), (root() / "no/such/dir/out.bin").string()}, 2, "out.bin"},

@@ -79,6 +79,20 @@ TEST_F(SoupURLLoaderTest, ContentUpToTheLimitOnly)
     }
 }
 
+// At most five redirects are followed, each to a server of its own choosing.
+TEST_F(SoupURLLoaderTest, RedirectsUpToTheLimitOnly)
+{
+    SoupURLLoader loader;
+    struct Case {
+        int redirects;
+        bool fetched;
+    };
+    for (const Case& c : {Case {5, true}, Case {6, false}})
+        EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom(server.url("/chain/" + std::to_string(c.redirects)))),
+            c.fetched ? std::optional(kHello) : std::nullopt)
+            << c.redirects << " redirects";
+}
+
 // Paths that open() or read() would wait on for good fail at once.
 TEST_F(SoupURLLoaderTest, FilesOtherThanRegularOnesFailAtOnce)
 {
