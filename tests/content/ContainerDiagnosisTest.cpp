@@ -2,6 +2,7 @@
 #include "tests/content/ContainerFixture.h"
 #include "tests/content/RecordingStream.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempBundle.h"
 #include "tests/support/WithoutFileAccessOverride.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
         return lines;
     }
 
-    content_test::TempBundle bundle;
+    test_support::TempBundle bundle;
     test_double::FakePlatform platform {bundle.path()};
     std::unique_ptr<GlyphGrove_Tuneup_SoundsAppDelegate> delegate;
     test_double::FakeFlashView view {platform.log, {}};
@@ -72,7 +73,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
         std::string line; // empty: nothing logged
     };
     const Case cases[] = {
-        {"sound", [&] { bundle.writeContainer(soundImage()); }, ""},
+        {"sound", [&] { bundle.writeContainer(soundImage().serialize()); }, ""},
         {"missing", [&] { bundle.removeContainer(); },
             "content container " + bundle.path()
                 + "/Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it"},
@@ -91,7 +92,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
             [&] {
                 ContainerImage image = soundImage();
                 image.lengthField = 4049;
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path
                 + " announces an index of 4049 bytes, outside 4 to 4048: no movie can be streamed from it"},
@@ -99,7 +100,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
             [&] {
                 ContainerImage image = soundImage();
                 image.lengthField = 0xFFFFFFFF;
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path
                 + " announces an index of -1 bytes, outside 4 to 4048: no movie can be streamed from it"},
@@ -108,7 +109,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
                 ContainerImage image;
                 image.plainIndex = content_test::patternBytes(12, 3);
                 image.lengthField = 4000;
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path
                 + " is 329 bytes, too short for the 4000-byte index its trailer announces: no movie can be streamed "
@@ -120,7 +121,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
             [&] {
                 ContainerImage image = soundImage();
                 image.addEntry(0x12345678, 10, 100000);
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path + ": index entries point outside the file (1 of 3 entries outside the file)"},
         {"one entry into the index",
@@ -128,14 +129,14 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
                 // The movie area ends at 150; the index follows it inside the file.
                 ContainerImage image = soundImage();
                 image.addEntry(0x12345678, 100, 160);
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path + ": index entries point outside the file (1 of 3 entries outside the file)"},
         {"no whole entry",
             [&] {
                 ContainerImage image;
                 image.plainIndex = content_test::patternBytes(11, 4);
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path + ": the index holds no whole entry (11 bytes)"},
     };
@@ -150,7 +151,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
 
 TEST_F(ContainerDiagnosisTest, UnreadableContainerIsNamed)
 {
-    bundle.writeContainer(soundImage());
+    bundle.writeContainer(soundImage().serialize());
     fs::permissions(bundle.containerPath(), fs::perms::none);
     const test_support::WithoutFileAccessOverride asAnyUser;
     EXPECT_EQ(open(),
@@ -164,13 +165,13 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     // A container rejected at launch: every movie request points back to it.
     ContainerImage rejected = soundImage();
     rejected.lengthField = 3;
-    bundle.writeContainer(rejected);
+    bundle.writeContainer(rejected.serialize());
     open();
     EXPECT_EQ(requestMenu(),
         Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: no container index was loaded at launch"});
 
     // Gone since the launch.
-    bundle.writeContainer(soundImage());
+    bundle.writeContainer(soundImage().serialize());
     open();
     bundle.removeContainer();
     EXPECT_EQ(requestMenu(),
@@ -182,7 +183,7 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     outside.plainIndex.clear();
     outside.addEntry(content_test::zlibCrc32(kMenuKey), 20, 90000);
     outside.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/ROCKET.SWF"), 100, 150);
-    bundle.writeContainer(outside);
+    bundle.writeContainer(outside.serialize());
     open();
     EXPECT_EQ(requestMenu(),
         Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: entry's range lies outside the container (20 "
@@ -191,11 +192,11 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     // A key the loaded index does not hold is the course's own matter: only the URL line.
     ContainerImage other;
     other.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", content_test::patternBytes(50, 2));
-    bundle.writeContainer(other);
+    bundle.writeContainer(other.serialize());
     open();
     EXPECT_EQ(requestMenu(), Lines {});
     // A sound answer adds nothing either.
-    bundle.writeContainer(soundImage());
+    bundle.writeContainer(soundImage().serialize());
     open();
     EXPECT_EQ(requestMenu(), Lines {});
 }

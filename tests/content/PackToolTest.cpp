@@ -1,5 +1,6 @@
 #include "tests/content/ContainerFixture.h"
 #include "tests/content/ToolRunner.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +68,13 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(root()))
-            if (entry.path().filename() != "src" && entry.path().filename() != "Contents")
+            if (entry.path().filename() != "src")
                 names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    content_test::TempBundle work;
+    test_support::TempFolder work {"gg-pack"};
 };
 
 TEST_F(PackToolTest, BuildsAContainerThatTheServiceAnswersFrom)
