@@ -1,5 +1,5 @@
 #include "recording/DCAudioFileRecorder.h"
-#include "tests/recording/AudioFixture.h"
+#include "tests/double/AudioFixture.h"
 #include "tests/support/AacFormat.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr OSStatus kFormatError = fourCharCode("fmt?");
 
-class RecorderTest : public recording_test::AudioFixture {
+class RecorderTest : public test_double::AudioFixture {
 protected:
     ~RecorderTest() override
     {

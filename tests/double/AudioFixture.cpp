@@ -1,11 +1,11 @@
-#include "tests/recording/AudioFixture.h"
+#include "tests/double/AudioFixture.h"
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-namespace recording_test {
+namespace test_double {
 
 AudioFixture::AudioFixture()
 {
@@ -46,4 +46,4 @@ std::string AudioFixture::capturedStderr()
     return testing::internal::GetCapturedStderr();
 }
 
-} // namespace recording_test
+} // namespace test_double

@@ -1,6 +1,6 @@
 #include "tests/content/ContainerFixture.h"
-#include "tests/content/ToolRunner.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <gtest/gtest.h>
 

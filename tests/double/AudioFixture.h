@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace recording_test {
+namespace test_double {
 
 class AudioFixture : public testing::Test {
 protected:
@@ -42,4 +42,4 @@ private:
     bool m_capturing = false;
 };
 
-} // namespace recording_test
+} // namespace test_double

@@ -1,4 +1,4 @@
-#include "tests/content/ToolRunner.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <cerrno>
 #include <cstdio>
