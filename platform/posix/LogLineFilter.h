@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 
 class LogLineFilter {
 public:
@@ -37,4 +37,4 @@ private:
     std::uint64_t m_repeats = 0;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::posix

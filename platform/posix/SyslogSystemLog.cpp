@@ -5,7 +5,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 
 SyslogSystemLog::SyslogSystemLog(const char* identity) { ::openlog(identity, LOG_PID, LOG_USER); }
 
@@ -32,4 +32,4 @@ void SyslogSystemLog::emit(const std::string& line)
     std::fprintf(stderr, "%s[%d] %s\n", program_invocation_short_name, int(::getpid()), line.c_str());
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::posix

@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 
 // syslog(3) under the program's name, and standard error too; overlong lines
 // are cut and a line repeated within a second is counted, not written again.
@@ -22,4 +22,4 @@ private:
     LogLineFilter m_filter;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::posix

@@ -38,7 +38,7 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
 {
     static std::string identity = std::filesystem::path(executable).filename().string();
     Services& installed = services();
-    installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
+    installed.log = new posix::SyslogSystemLog(identity.c_str());
     const std::string bundlePath = bundlePathForExecutable(executable);
     installed.mainBundle = new DirectoryBundle(bundlePath);
     installed.urlLoader = new linux_desktop::SoupURLLoader;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::linux_desktop::LogLineFilter;
+using platform::posix::LogLineFilter;
 using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
 
@@ -73,7 +73,7 @@ TEST(SyslogSystemLog, WritesTheLinesToStandardError)
 {
     testing::internal::CaptureStderr();
     {
-        platform::linux_desktop::SyslogSystemLog log("gg-log-test");
+        platform::posix::SyslogSystemLog log("gg-log-test");
         log.write("disk full");
         log.write("disk full");
         log.write(std::string(5000, 'z'));
