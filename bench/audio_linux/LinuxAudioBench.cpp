@@ -130,7 +130,7 @@ void BM_InputProcedurePerBlock(benchmark::State& state)
         t_counting = false;
         if (writer.queuedFrames() > writer.queueCapacity() / 2) {
             state.PauseTiming();
-            while (writer.queuedFrames() > frames * 4)
+            while (writer.queuedFrames() > std::size_t(frames) * 4)
                 std::this_thread::yield();
             state.ResumeTiming();
         }

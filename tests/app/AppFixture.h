@@ -56,7 +56,7 @@ class AppFixture {
 public:
     // BUNDLE_PATH: where the bundle is said to be; the temporary bundle
     // (with the main movie) when empty.
-    explicit AppFixture(std::string bundlePath = {});
+    explicit AppFixture(const std::string& bundlePath = {});
     ~AppFixture();
 
     void loadInterface();

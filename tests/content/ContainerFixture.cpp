@@ -21,7 +21,7 @@ Bytes opensslCfb128(const Key16& key, const Key16& iv, const Bytes& data, bool e
     EVP_CIPHER_CTX_free(context);
     if (!ok)
         throw std::runtime_error("OpenSSL AES-128-CFB128 failed");
-    out.resize(std::size_t(length + tail));
+    out.resize(std::size_t(length) + std::size_t(tail));
     return out;
 }
 

@@ -13,7 +13,7 @@ TempBundle::TempBundle() : m_path((m_folder / "Rhyme Rockets.app").string())
 
 std::string TempBundle::addResource(const std::string& name, const platform::Bytes& bytes) const
 {
-    const std::string file = resourcesPath() + "/" + name;
+    std::string file = resourcesPath() + "/" + name;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!out)

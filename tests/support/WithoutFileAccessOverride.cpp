@@ -15,19 +15,9 @@ struct Capabilities {
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
 };
 
-Capabilities current()
-{
-    Capabilities caps;
-    if (::syscall(SYS_capget, &caps.header, caps.data) != 0)
-        throw std::runtime_error("capget failed");
-    return caps;
-}
+bool readCapabilities(Capabilities& caps) { return ::syscall(SYS_capget, &caps.header, caps.data) == 0; }
 
-void apply(Capabilities caps)
-{
-    if (::syscall(SYS_capset, &caps.header, caps.data) != 0)
-        throw std::runtime_error("capset failed");
-}
+bool applyCapabilities(Capabilities& caps) { return ::syscall(SYS_capset, &caps.header, caps.data) == 0; }
 
 // Both capabilities lie in the first word of the sets.
 constexpr unsigned kOverrides = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);
@@ -36,11 +26,14 @@ constexpr unsigned kOverrides = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_S
 
 WithoutFileAccessOverride::WithoutFileAccessOverride()
 {
-    Capabilities caps = current();
+    Capabilities caps;
+    if (!readCapabilities(caps))
+        throw std::runtime_error("cannot read the thread's capabilities");
     if ((caps.data[0].effective & kOverrides) == 0)
         return;
     caps.data[0].effective &= ~kOverrides;
-    apply(caps);
+    if (!applyCapabilities(caps))
+        throw std::runtime_error("cannot lower the thread's capabilities");
     m_lowered = true;
 }
 
@@ -48,12 +41,11 @@ WithoutFileAccessOverride::~WithoutFileAccessOverride()
 {
     if (!m_lowered)
         return;
-    Capabilities caps = current();
-    caps.data[0].effective |= kOverrides & caps.data[0].permitted;
-    try {
-        apply(caps);
-    } catch (const std::exception&) {
-        // Nothing to do in a destructor: the thread keeps the lower set.
+    Capabilities caps;
+    // A failure leaves the thread with the lower set: nothing else to do here.
+    if (readCapabilities(caps)) {
+        caps.data[0].effective |= kOverrides & caps.data[0].permitted;
+        applyCapabilities(caps);
     }
 }
 

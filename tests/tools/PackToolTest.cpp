@@ -231,7 +231,7 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
 // Two keys with the same CRC-32, found once by a search over DATA/WRAPPER/SWF/<n>.SWF.
 std::pair<std::string, std::string> collidingNames()
 {
-    const std::pair<std::string, std::string> names {"29685295.SWF", "32060020.SWF"};
+    std::pair<std::string, std::string> names {"29685295.SWF", "32060020.SWF"};
     EXPECT_EQ(content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.first),
         content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.second));
     return names;
@@ -250,6 +250,7 @@ TEST_F(PackToolTest, RefusedBuildsNameTheFilesAndLeaveTheOutputAlone)
     };
     const auto [first, second] = collidingNames();
     std::vector<std::pair<std::string, std::uint64_t>> tooMany;
+    tooMany.reserve(338);
     for (int i = 0; i < 338; ++i)
         tooMany.push_back({"data/wrapper/swf/m" + std::to_string(i) + ".swf", 1});
     const Case cases[] = {

@@ -131,7 +131,8 @@ TEST_P(ClientFormats, BecomeAacStereoAt44kHzWithTheToneOnBothChannels)
         }
         ASSERT_EQ(ExtAudioFileWriteAsync(file, kBlock, block.list()), 0);
     }
-    const double seconds = double((total + kBlock - 1) / kBlock * kBlock) / c.rate;
+    const std::uint64_t framesInWholeBlocks = (total + kBlock - 1) / kBlock * kBlock;
+    const double seconds = double(framesInWholeBlocks) / c.rate;
     ASSERT_EQ(ExtAudioFileDispose(file), 0);
 
     auto facts = audio_check::probe(path());

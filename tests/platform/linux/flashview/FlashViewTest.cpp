@@ -659,7 +659,7 @@ TEST_F(FlashViewTest, TheViewFollowsItsFrame)
 TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
 {
     const test_support::TempFolder players {"gg-player"};
-    const std::filesystem::path scratch = players.path();
+    const std::filesystem::path& scratch = players.path();
     const std::filesystem::path withoutScripts = scratch / "without-scripts";
     std::filesystem::create_directories(withoutScripts);
     std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.html",
