@@ -35,11 +35,31 @@ struct Failure {
 };
 
 template<typename T>
+class Result;
+
+namespace result_detail {
+template<typename U, typename T>
+inline constexpr bool kIsResultOrFailure
+    = std::is_same_v<std::remove_cvref_t<U>, Result<T>> || std::is_same_v<std::remove_cvref_t<U>, Failure>;
+
+// What a Result<T>'s value can be made from: not another Result or a Failure.
+template<typename U, typename T>
+concept MakesValueOf = std::is_constructible_v<T, U&&> && !kIsResultOrFailure<U, T>;
+} // namespace result_detail
+
+template<typename T>
 class [[nodiscard]] Result {
     static_assert(!std::is_same_v<T, Failure>, "a failure is no value");
 
 public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) { }
+    // Anything T is made from, as std::expected takes it (a string literal
+    // for a Result<std::string>, say).
+    // (enable_if rather than a requires clause: the lint knows it keeps the
+    // copy and move constructors in view.)
+    template<typename U = T, std::enable_if_t<result_detail::MakesValueOf<U, T>, int> = 0>
+    Result(U&& value) : m_state(std::in_place_index<0>, std::forward<U>(value))
+    {
+    }
     Result(Failure failure) : m_state(std::in_place_index<1>, std::move(failure)) { }
 
     bool has_value() const { return m_state.index() == 0; }

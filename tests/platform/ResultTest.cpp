@@ -40,6 +40,15 @@ TEST(Result, CarriesAValueOrTheReasonForNone)
     EXPECT_EQ(none.value_or(-1), -1);
 }
 
+TEST(Result, TakesWhatItsValueIsMadeFrom)
+{
+    const Result<std::string> text = "made from a literal";
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "made from a literal");
+    const Result<std::string> failed = Failure {"no text"};
+    EXPECT_FALSE(failed);
+}
+
 TEST(Result, MovesAValueThatCannotBeCopied)
 {
     Result<std::unique_ptr<std::string>> made = std::make_unique<std::string>("made");

@@ -6,6 +6,7 @@
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
 #include "platform/linux/flashview/PageConfiguration.h"
+#include "platform/linux/flashview/PageContract.h"
 #include "platform/linux/flashview/PlayerFiles.h"
 #include "platform/linux/flashview/SchemeResponse.h"
 #include "platform/linux/window/GtkContentView.h"
@@ -18,7 +19,14 @@ namespace platform::linux_desktop {
 
 namespace {
 
-constexpr const char* kPageURL = "flashplayer://bundle/_player/player.html";
+// The player's page, in the player's folder.
+const std::string& playerPageURL()
+{
+    static const std::string url
+        = std::string(kFlashSchemeOrigin) + std::string(page_contract::path::kPlayer) + "player.html";
+    return url;
+}
+
 constexpr std::int32_t kTargetThisView = PageBridge::kTargetThisView;
 constexpr std::int32_t kTargetNewWindow = PageBridge::kTargetNewWindow;
 
@@ -121,7 +129,7 @@ void RuffleFlashView::loadPlayerPage()
 {
     m_bridge.pageLoading();
     m_streams.pageStarts();
-    webkit_web_view_load_uri(m_webView, kPageURL);
+    webkit_web_view_load_uri(m_webView, playerPageURL().c_str());
 }
 
 void RuffleFlashView::setVariableToValue(const std::string& name, const std::string& value)
@@ -199,7 +207,7 @@ gboolean RuffleFlashView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* d
         = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string text = uri ? uri : "";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && text == kPageURL) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && text == playerPageURL()) {
         webkit_policy_decision_use(decision);
         return TRUE;
     }

@@ -8,11 +8,13 @@
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
+#include "platform/linux/desktop/SoundConnectionName.h"
 #include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/SoupURLLoader.h"
 #include "platform/linux/window/GtkMainWindow.h"
 #include "platform/linux/window/NativeView.h"
+#include "tests/platform/linux/flashview/FlashViewHarness.h"
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
 
@@ -44,6 +46,7 @@
 
 using namespace platform;
 using namespace swfgen::script;
+using namespace flash_view_test;
 
 // The web engine and GTK keep their process-wide allocations to the end;
 // under AddressSanitizer those are not this code's leaks. Its quarantine of
@@ -138,59 +141,6 @@ swfgen::Bytes toneMovie(double seconds)
     return movie.bytes(swfgen::Compression::None);
 }
 
-// The web processes of this one's that are alive. GLib's directory reading
-// rather than std::filesystem's, for the reason given at AnyOutput.
-std::vector<pid_t> webProcesses()
-{
-    std::vector<pid_t> found;
-    GDir* proc = g_dir_open("/proc", 0, nullptr);
-    if (!proc)
-        return found;
-    while (const gchar* name = g_dir_read_name(proc)) {
-        std::ifstream stat(std::string("/proc/") + name + "/stat");
-        std::string pid, comm, state;
-        long parent = 0;
-        // comm holds no spaces here: "(WebKitWebProces)"
-        if ((stat >> pid >> comm >> state >> parent) && parent == long(getpid()) && comm == "(WebKitWebProces)"
-            && state != "Z")
-            found.push_back(pid_t(std::stol(pid)));
-    }
-    g_dir_close(proc);
-    return found;
-}
-
-// Kills (SIGKILL, as a crash would end it) every web process of this one's;
-// the number killed.
-int killWebProcesses()
-{
-    int killed = 0;
-    for (pid_t pid : webProcesses())
-        if (kill(pid, SIGKILL) == 0)
-            ++killed;
-    return killed;
-}
-
-// Kills (SIGKILL) the web process that runs the player: of this one's web
-// processes the one with the largest resident set, as the player's module
-// alone takes some hundred megabytes. A spare process that the web engine
-// keeps for the next page is left alone: killing it too would count as a
-// second loss of the player when the page reloads into it. The number killed.
-int killThePlayersWebProcess()
-{
-    pid_t largest = 0;
-    long largestPages = -1;
-    for (pid_t pid : webProcesses()) {
-        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-        long size = 0;
-        long resident = 0;
-        if ((statm >> size >> resident) && resident > largestPages) {
-            largest = pid;
-            largestPages = resident;
-        }
-    }
-    return largest && kill(largest, SIGKILL) == 0 ? 1 : 0;
-}
-
 // Removes a folder and everything in it (GLib: see AnyOutput for why not std::filesystem).
 void removeTree(const std::string& path)
 {
@@ -219,22 +169,6 @@ public:
 };
 
 testing::Matcher<const std::string&> anyOutput() { return testing::MakeMatcher(new AnyOutput); }
-
-class SilentLog final : public SystemLog {
-public:
-    void write(std::string_view text) override { lines.emplace_back(text); }
-    std::vector<std::string> lines;
-};
-
-class RecordingWorkspace final : public Workspace {
-public:
-    BOOL openURL(const URL& url) override
-    {
-        opened.push_back(url.absoluteString());
-        return YES;
-    }
-    std::vector<std::string> opened;
-};
 
 class ProbeDelegate final : public ESFlashViewDelegate {
 public:
@@ -353,55 +287,19 @@ std::string writeSparseContainer(const std::string& folder, swfgen::Bytes movie,
     return written ? path : std::string();
 }
 
-class FlashViewTest : public testing::Test {
+class FlashViewTest : public testing::Test, protected flash_view_test::FlashViewHarness {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
+        // As the application does before its first web process.
+        linux_desktop::nameSoundConnections();
+        if (!open(delegate))
             GTEST_SKIP() << "no X display";
-        m_services.emplace(Services {.log = &log,
-            .notificationCenter = &notifications,
-            .workspace = &workspace,
-            .flashPlayer = &player});
-        player.setFlashPluginPath(GG_TEST_FLASH_PLUGIN_DIR);
-        window = std::make_unique<linux_desktop::GtkMainWindow>(Rect {{0, 0}, {320, 240}});
-        window->show();
-        view = ESFlashView::initWithFrame(window->contentView().bounds());
-        // As the application configures it.
-        view->setEnabledSecurity(NO);
-        view->setSendRightClick(YES);
-        view->setDelegate(&delegate);
-        window->contentView().addSubview(*view);
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        window.reset();
-        m_services.reset();
-    }
+    void TearDown() override { close(); }
 
-    // Runs the main loop until DONE holds or SECONDS have passed.
-    bool runUntil(const std::function<bool()>& done, double seconds = 30)
-    {
-        gint64 end = g_get_monotonic_time() + gint64(seconds * 1e6);
-        while (!done() && g_get_monotonic_time() < end) {
-            if (!g_main_context_iteration(nullptr, FALSE))
-                g_usleep(1000);
-        }
-        return done();
-    }
-
-    SilentLog log;
-    LocalNotificationCenter notifications;
-    RecordingWorkspace workspace;
-    linux_desktop::RuffleFlashPlayer player;
     ProbeDelegate delegate;
-    std::unique_ptr<linux_desktop::GtkMainWindow> window;
-    std::unique_ptr<ESFlashView> view;
-
-private:
-    std::optional<ScopedServices> m_services;
 };
 
 } // namespace
@@ -640,6 +538,40 @@ TEST_F(FlashViewTest, TheMoviesSoundPlaysWithoutAClick)
     EXPECT_NEAR(double(bestCrossings), 2000, 60);
 }
 
+// The mixer shows the movie's sound, played by the web process, under the
+// application's name and icon.
+TEST_F(FlashViewTest, TheMoviesSoundIsTheApplicationsOnTheSoundServer)
+{
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "no test sound server";
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(toneMovie(5), *URL::URLWithString(folder + "Tone.swf"),
+        *URL::URLWithString(folder));
+    // The web process's stream, one block of pactl's list (the test
+    // environment's microphone plays through the server as well).
+    std::string stream;
+    auto playing = [&] {
+        gchar* out = nullptr;
+        std::string streams;
+        if (g_spawn_command_line_sync("pactl list sink-inputs", &out, nullptr, nullptr, nullptr) && out)
+            streams = out;
+        g_free(out);
+        for (std::size_t start = streams.find("Sink Input #"); start != std::string::npos;) {
+            const std::size_t next = streams.find("Sink Input #", start + 1);
+            std::string block = streams.substr(start, next == std::string::npos ? next : next - start);
+            if (block.find("application.process.binary = \"WebKitWebProcess\"") != std::string::npos) {
+                stream = block;
+                return true;
+            }
+            start = next;
+        }
+        return false;
+    };
+    ASSERT_TRUE(runUntil(playing, 10)) << "no stream of the web process on the server";
+    EXPECT_NE(stream.find("application.name = \"" GG_APP_NAME "\""), std::string::npos) << stream;
+    EXPECT_NE(stream.find("application.icon_name = \"" GG_APP_ID "\""), std::string::npos) << stream;
+}
+
 TEST_F(FlashViewTest, TheViewFollowsItsFrame)
 {
     view->setFrame({{0, 0}, {200, 100}});
@@ -828,12 +760,6 @@ TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
     auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
         [](const std::string& line) { return line.find("web process") != std::string::npos; });
     EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
-}
-
-// The web view under a Flash view.
-WebKitWebView* webViewOf(ESFlashView& view)
-{
-    return WEBKIT_WEB_VIEW(dynamic_cast<linux_desktop::NativeView&>(view).widget());
 }
 
 // A real trap of WebAssembly on the page, outside any call that could catch
