@@ -186,7 +186,7 @@ protected:
     // monitor on the main loop, as the application's running loop does.
     static bool becomes(bool expected)
     {
-        const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+        const gint64 deadline = g_get_monotonic_time() + gint64 {5} * G_USEC_PER_SEC;
         while (enabled() != expected && g_get_monotonic_time() < deadline)
             g_main_context_iteration(nullptr, FALSE);
         return enabled() == expected;
