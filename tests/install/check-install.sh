@@ -36,6 +36,7 @@ has_layout() {
         "share/metainfo/$app_id.metainfo.xml" \
         "share/icons/hicolor/scalable/apps/$app_id.svg" \
         "share/icons/hicolor/256x256/apps/$app_id.png" \
+        share/rhyme-rockets/screenshots/lesson.png \
         share/man/man1/rhyme-rockets.1; do
         [[ -e $root/$path ]] || missing+=("$path")
     done

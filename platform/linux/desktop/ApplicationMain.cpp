@@ -42,7 +42,8 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
 {
     static std::string identity = std::filesystem::path(executable).filename().string();
     Services& installed = services();
-    installed.log = new posix::SyslogSystemLog(identity.c_str());
+    installed.log = new posix::SyslogSystemLog(identity.c_str(),
+        posix::authorDiagnosticsRequested(std::getenv(posix::kAuthorDiagnosticsVariable)));
     const std::string bundlePath = bundlePathForExecutable(executable);
     installed.mainBundle = new DirectoryBundle(bundlePath);
     installed.urlLoader = new linux_desktop::SoupURLLoader;

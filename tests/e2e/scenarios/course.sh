@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# One launch of the demo course on the system full-screen path (the default
+# One launch of the test course on the system full-screen path (the default
 # reported system version), driven through its buttons: the picture, the
 # contained movies, lip-sync text, the voice recording, the screen modes, and
 # the function call "doExit".
@@ -140,7 +140,7 @@ e2e_expect_browser_opened() {
 # --- parts of the scenario ---------------------------------------------------
 
 e2e_course_lip_sync() {
-    local lipsync="$e2e_project_dir/demo/lipsync"
+    local lipsync="$e2e_project_dir/tests/course/board/LipSync"
     e2e_check 'LIPSYNC "hello" sets m_LipSync to its codes' \
         e2e_expect_lip_sync lipSyncHello "$(e2e_lip_sync_text "$lipsync/hello.txt")"
     e2e_keep_screenshot lip-sync-hello
@@ -368,7 +368,7 @@ e2e_scenario_course() {
     fi
     e2e_check 'the window title is "Rhyme Rockets"' e2e_title_is "$e2e_window" "Rhyme Rockets"
     e2e_check "the launch ends in the window manager's full screen, over the whole screen" e2e_expect_full_screen 15
-    if ! e2e_check "the main movie is drawn over the screen, in the demo's colours" e2e_expect_main_movie 30 launch-full-screen; then
+    if ! e2e_check "the main movie is drawn over the screen, in the test course's colours" e2e_expect_main_movie 30 launch-full-screen; then
         e2e_app_diagnose course
         e2e_fail "the rest of the course" "no picture to click on"
         e2e_app_stop
