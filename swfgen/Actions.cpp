@@ -10,6 +10,9 @@ template<class... Fs>
 struct Overloaded : Fs... {
     using Fs::operator()...;
 };
+// Spelled out: clang deduces no aggregate's template arguments by itself yet.
+template<class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
 
 } // namespace
 

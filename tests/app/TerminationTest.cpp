@@ -3,6 +3,8 @@
 
 #include "tests/app/AppFixture.h"
 #include "tests/double/FakeAudio.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +26,8 @@ class RecordingApp {
 public:
     explicit RecordingApp(std::int32_t minor)
     {
-        const char* base = std::getenv("TMPDIR");
-        if (base)
-            m_previousTmpdir = base;
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/gg-terminate-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            m_directory = pattern + "/";
-        ::setenv("TMPDIR", m_directory.c_str(), 1);
         app.fake.installed().audio = &audio;
         app.launch(10, minor);
-    }
-    ~RecordingApp()
-    {
-        if (m_previousTmpdir)
-            ::setenv("TMPDIR", m_previousTmpdir->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_directory, ignored);
     }
     std::string recordingPath() const { return m_directory + "GRhymeRockets2014"; }
     Value call(const std::string& name)
@@ -64,8 +50,9 @@ public:
     test_double::FakeAudio audio {app.fake.log};
 
 private:
-    std::string m_directory;
-    std::optional<std::string> m_previousTmpdir;
+    const test_support::TempFolder m_folder {"gg-terminate"};
+    const std::string m_directory = m_folder.string() + "/";
+    const test_support::ScopedEnvironment m_tmpdir {"TMPDIR", m_directory};
 };
 
 TEST(TerminationDuringARecording, CompletesTheFileBeforeTheProcessEnds)

@@ -111,7 +111,8 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
             return std::nullopt;
         body = std::move(*plain);
     } else {
-        body.assign(rest.begin(), rest.begin() + std::min<std::size_t>(rest.size(), fileLength - kHeaderSize));
+        body.assign(rest.begin(),
+            rest.begin() + std::ptrdiff_t(std::min<std::size_t>(rest.size(), fileLength - kHeaderSize)));
     }
 
     auto offset = firstTagOffset(body);

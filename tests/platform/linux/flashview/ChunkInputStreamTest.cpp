@@ -100,7 +100,7 @@ void deliverFromMainLoop(ChunkQueue& queue, Delivery delivery, bool& returned)
 bool turnUntil(const std::function<bool()>& done)
 {
     // Generous: the point is that it ends at all.
-    gint64 end = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    gint64 end = g_get_monotonic_time() + gint64(20) * G_USEC_PER_SEC;
     while (!done() && g_get_monotonic_time() < end)
         g_main_context_iteration(nullptr, TRUE);
     return done();

@@ -26,6 +26,7 @@
 #include "swfgen/Tags.h"
 #include "tests/content/ContainerFixture.h"
 #include "tests/double/FakeAudio.h"
+#include "tests/support/TempFolder.h"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -412,9 +413,8 @@ TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
 TEST_F(FlashViewTest, AGibibyteMovieFromTheContainerPlaysWithoutBeingHeld)
 {
     constexpr std::uint32_t kLength = 1u << 30;
-    char pattern[] = "/tmp/gg-big-movie-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern));
-    const std::string folder = pattern;
+    const test_support::TempFolder scratch {"gg-big-movie"};
+    const std::string folder = scratch.string();
     swfgen::Movie child({8, 320, 240, 30, swfgen::rgb(0x3366cc)});
     swfgen::Actions actions;
     evaluate(actions, externalCall("childLoaded", {}));
@@ -683,9 +683,8 @@ TEST_F(FlashViewTest, TheViewFollowsItsFrame)
 // nothing; the log names the file that is not there.
 TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
 {
-    char pattern[] = "/tmp/gg-player-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path scratch = pattern;
+    const test_support::TempFolder players {"gg-player"};
+    const std::filesystem::path& scratch = players.path();
     const std::filesystem::path withoutScripts = scratch / "without-scripts";
     std::filesystem::create_directories(withoutScripts);
     std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.html",
@@ -711,7 +710,6 @@ TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
             runUntil([&] { return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end(); }, 20))
             << line << " not in " << testing::PrintToString(log.lines);
     }
-    std::filesystem::remove_all(scratch);
 }
 
 // Ruffle would make a function call of the movie into script built from its
