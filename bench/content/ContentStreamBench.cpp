@@ -211,7 +211,7 @@ private:
 // the scheme's handler is, until the reader has seen its end; the bytes it read.
 std::size_t streamThroughFlashView(content::MovieStreamService& service, const platform::URL& url)
 {
-    using namespace platform::linux_desktop;
+    using namespace platform::linux_flashview;
     ChunkQueue::Reference queue(ChunkQueue::create());
     GInputStream* input = chunkInputStreamNew(*queue);
     WebEngineReader reader(input);

@@ -63,7 +63,7 @@ void BM_AddTheAction(benchmark::State& state)
 {
     const Bytes movie = compressedMovie(lengthOf(state));
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::linux_desktop::withSetVariableCallback(movie, kLive));
+        benchmark::DoNotOptimize(platform::linux_flashview::withSetVariableCallback(movie, kLive));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(lengthOf(state)));
 }
 

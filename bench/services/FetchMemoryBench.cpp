@@ -23,8 +23,8 @@
 
 namespace {
 
-using platform::linux_desktop::FetchLimits;
-using platform::linux_desktop::SoupURLLoader;
+using platform::linux_services::FetchLimits;
+using platform::linux_services::SoupURLLoader;
 
 double residentMB()
 {

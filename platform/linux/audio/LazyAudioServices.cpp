@@ -11,11 +11,9 @@
 #include <cstdio>
 #include <mutex>
 
-namespace platform::linux_desktop {
+namespace platform::linux_audio {
 
 namespace {
-
-using linux_audio::AudioModuleServices;
 
 // Opens the module once, on the first call that needs it.
 class AudioModule {
@@ -35,9 +33,7 @@ private:
     {
         // Kept open for the life of the process: its objects are never destroyed.
         void* handle = ::dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto entry = handle
-            ? reinterpret_cast<linux_audio::AudioModuleEntry>(::dlsym(handle, linux_audio::kAudioModuleEntry))
-            : nullptr;
+        auto entry = handle ? reinterpret_cast<AudioModuleEntry>(::dlsym(handle, kAudioModuleEntry)) : nullptr;
         if (!entry) {
             std::fprintf(stderr, "the audio layer cannot be loaded: %s\n", ::dlerror());
             m_tried.store(true, std::memory_order_release);
@@ -152,7 +148,7 @@ private:
         AudioSystem* audio = loaded();
         return audio ? (audio->*call)(arguments...) : fallback;
     }
-    static OSStatus missing() { return linux_audio::status::kNoAudioLayer; }
+    static OSStatus missing() { return status::kNoAudioLayer; }
 
     AudioModule& m_module;
 };
@@ -189,4 +185,4 @@ AudioSystem& LazyAudioServices::audio() { return m_parts->audio; }
 
 SoundSystem& LazyAudioServices::sound() { return m_parts->sound; }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_audio

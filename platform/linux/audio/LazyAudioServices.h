@@ -13,7 +13,7 @@ class AudioSystem;
 class SoundSystem;
 } // namespace platform
 
-namespace platform::linux_desktop {
+namespace platform::linux_audio {
 
 class LazyAudioServices {
 public:
@@ -32,4 +32,4 @@ private:
     std::unique_ptr<Parts> m_parts;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_audio

@@ -67,7 +67,7 @@ bool PulseConnection::wait()
     if (!m_answering)
         return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kAnswerSeconds);
-    auto waiting = std::make_shared<linux_desktop::MainLoopWait>();
+    auto waiting = std::make_shared<linux_services::MainLoopWait>();
     m_waits.push_back(waiting);
     unlock();
     const bool answered = waiting->turnUntilFinished(deadline);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 class MainLoopWait;
 }
 
@@ -69,7 +69,7 @@ private:
     std::atomic<bool> m_answering {true};
     // The waits under way (more than one when the main loop that one of
     // them turns asks the server again); used with the lock held.
-    std::vector<std::shared_ptr<linux_desktop::MainLoopWait>> m_waits;
+    std::vector<std::shared_ptr<linux_services::MainLoopWait>> m_waits;
 };
 
 } // namespace platform::linux_audio

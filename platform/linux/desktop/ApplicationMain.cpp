@@ -46,26 +46,26 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
         posix::authorDiagnosticsRequested(std::getenv(posix::kAuthorDiagnosticsVariable)));
     const std::string bundlePath = bundlePathForExecutable(executable);
     installed.mainBundle = new DirectoryBundle(bundlePath);
-    installed.urlLoader = new linux_desktop::SoupURLLoader;
+    installed.urlLoader = new linux_services::SoupURLLoader;
     // Web pages open in the browser past the parental gate, asked over the
     // course's window, while the setting has it on.
     auto* gateDialog = new linux_desktop::GtkParentalGateDialog([&application]() -> GtkWindow* {
-        linux_desktop::GtkMainWindow* window = application.mainWindow();
+        linux_window::GtkMainWindow* window = application.mainWindow();
         return window ? window->gtkWindow() : nullptr;
     });
     const std::string schemaDir = (std::filesystem::path(bundlePath) / GG_BUNDLE_SCHEMA_FOLDER).string();
     installed.workspace = new linux_desktop::GatedWorkspace(
-        *new linux_desktop::GioWorkspace,
+        *new linux_services::GioWorkspace,
         [schemaDir] { return linux_desktop::parentalGateEnabled(GG_APP_ID, schemaDir); }, *gateDialog);
     installed.notificationCenter = new LocalNotificationCenter;
-    installed.mainScreen = new linux_desktop::GdkMainScreen;
+    installed.mainScreen = new linux_window::GdkMainScreen;
     installed.application = &application;
     installed.system = new linux_desktop::GtkSystemServices(application,
-        linux_desktop::reportedSystemVersion(std::getenv(linux_desktop::kSystemVersionVariable)));
-    installed.flashPlayer = new linux_desktop::RuffleFlashPlayer;
+        linux_services::reportedSystemVersion(std::getenv(linux_services::kSystemVersionVariable)));
+    installed.flashPlayer = new linux_flashview::RuffleFlashPlayer;
     // The audio layer (PulseAudio, FFmpeg) is opened at the first recording
     // or playback, not by the dynamic loader at launch.
-    auto* audioLayer = new linux_desktop::LazyAudioServices(
+    auto* audioLayer = new linux_audio::LazyAudioServices(
         (std::filesystem::path(bundlePath) / "Contents/Frameworks" / linux_audio::kAudioModuleFile).string());
     installed.audio = &audioLayer->audio();
     installed.sound = &audioLayer->sound();

@@ -75,7 +75,7 @@ void GtkApplicationObject::performSelectorWithObjectAfterDelay(Selector selector
 Window& GtkApplicationObject::makeMainWindow(Rect frame)
 {
     m_idleInhibitor.reset();
-    m_mainWindow = std::make_unique<GtkMainWindow>(frame);
+    m_mainWindow = std::make_unique<linux_window::GtkMainWindow>(frame);
     m_mainWindow->setCloseHandler([this] { lastWindowClosed(); });
     // The application's keys (Quit) work in its windows only.
     gtk_application_add_window(m_gtkApplication, m_mainWindow->gtkWindow());

@@ -33,7 +33,7 @@ public:
     void performSelectorWithObjectAfterDelay(Selector selector, double delay) override;
     Window& makeMainWindow(Rect frame) override;
 
-    GtkMainWindow* mainWindow() const { return m_mainWindow.get(); }
+    linux_window::GtkMainWindow* mainWindow() const { return m_mainWindow.get(); }
 
     // Runs the main loop; the exit status of the process. The application
     // reads no options, so none are given to GApplication.
@@ -49,7 +49,7 @@ private:
     std::function<void()> m_launch;
     bool m_launched = false;
     ApplicationDelegate* m_delegate = nullptr;
-    std::unique_ptr<GtkMainWindow> m_mainWindow;
+    std::unique_ptr<linux_window::GtkMainWindow> m_mainWindow;
     // Goes before the window it watches.
     std::unique_ptr<GtkIdleInhibitor> m_idleInhibitor;
 };

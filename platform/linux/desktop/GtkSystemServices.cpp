@@ -6,12 +6,12 @@ namespace platform::linux_desktop {
 
 OSErr GtkSystemServices::gestalt(OSType selector, std::int32_t* response)
 {
-    return gestaltForVersion(m_version, selector, response);
+    return linux_services::gestaltForVersion(m_version, selector, response);
 }
 
 OSStatus GtkSystemServices::setSystemUIMode(SystemUIMode mode, SystemUIOptions)
 {
-    if (GtkMainWindow* window = m_application.mainWindow())
+    if (linux_window::GtkMainWindow* window = m_application.mainWindow())
         window->setAllHidden(mode == kUIModeAllHidden);
     return 0;
 }

@@ -10,7 +10,7 @@ class GtkApplicationObject;
 
 class GtkSystemServices final : public SystemServices {
 public:
-    GtkSystemServices(GtkApplicationObject& application, SystemVersion version)
+    GtkSystemServices(GtkApplicationObject& application, linux_services::SystemVersion version)
         : m_application(application)
         , m_version(version)
     {
@@ -23,7 +23,7 @@ public:
 
 private:
     GtkApplicationObject& m_application;
-    SystemVersion m_version;
+    linux_services::SystemVersion m_version;
 };
 
 } // namespace platform::linux_desktop

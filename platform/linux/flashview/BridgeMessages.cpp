@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::string bridgeReply(const Value& result, const VariableAssignments& variable
 
 std::string jsonStringLiteral(std::string_view text) { return jsonText(Json(std::string(text))); }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 struct BridgeCall {
     std::string name;
@@ -30,4 +30,4 @@ std::string bridgeReply(const Value& result, const VariableAssignments& variable
 // TEXT as a JSON string literal, which is also a JavaScript string literal.
 std::string jsonStringLiteral(std::string_view text);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -1,6 +1,6 @@
 #include "platform/linux/flashview/ChunkInputStream.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -201,4 +201,4 @@ bool turnMainLoopUntilRoom(ChunkQueue& queue, std::chrono::milliseconds stallLim
     return roomMade;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

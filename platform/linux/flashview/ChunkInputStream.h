@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 // A new stream (owned by the caller) reading QUEUE, which it retains. It
 // reads what is queued, then the end of the body once the queue is complete,
@@ -25,4 +25,4 @@ constexpr std::chrono::milliseconds kReaderStallLimit {30000};
 // the queue then fails and is abandoned, and false is returned.
 bool turnMainLoopUntilRoom(ChunkQueue& queue, std::chrono::milliseconds stallLimit = kReaderStallLimit);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

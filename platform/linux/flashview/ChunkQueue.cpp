@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -120,4 +120,4 @@ void ChunkQueue::notifyReader()
         handler();
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

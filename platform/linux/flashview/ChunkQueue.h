@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 class ChunkQueue {
 public:
@@ -102,4 +102,4 @@ private:
     int m_references = 1;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -26,4 +26,4 @@ std::optional<std::string> preferredFlashRenderer(const char* variableValue)
     return kDefaultRenderer;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 inline constexpr const char* kFlashRendererVariable = "GG_FLASH_RENDERER";
 
@@ -21,4 +21,4 @@ inline constexpr const char* kFlashRendererVariable = "GG_FLASH_RENDERER";
 // that names no renderer gives the default.
 std::optional<std::string> preferredFlashRenderer(const char* variableValue);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -122,4 +122,4 @@ Result<std::filesystem::path> playerFileInFolder(const std::filesystem::path& fo
     return folder / relative;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 inline constexpr const char* kFlashScheme = "flashplayer";
 inline constexpr const char* kFlashSchemeOrigin = "flashplayer://bundle";
@@ -55,4 +55,4 @@ std::string requestURLForPageURL(std::string_view uri);
 // failure for a path that would lead out of the folder.
 Result<std::filesystem::path> playerFileInFolder(const std::filesystem::path& folder, std::string_view path);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

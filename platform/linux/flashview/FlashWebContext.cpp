@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -81,4 +81,4 @@ void attachFlashView(WebKitWebView* webView, RuffleFlashView* view)
     g_object_set_data(G_OBJECT(webView), kViewKey, view);
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

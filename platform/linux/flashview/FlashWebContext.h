@@ -5,7 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 class RuffleFlashView;
 
@@ -15,4 +15,4 @@ WebKitWebContext* flashWebContext();
 // The view that a web view belongs to, for the scheme handler.
 void attachFlashView(WebKitWebView* webView, RuffleFlashView* view);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

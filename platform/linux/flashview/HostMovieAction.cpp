@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -339,4 +339,4 @@ Bytes hostMovieAction(const HostMovieActionOptions& options)
     return program.bytes();
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

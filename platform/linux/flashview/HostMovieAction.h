@@ -21,7 +21,7 @@
 #include <span>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 // The name under which the movie exposes the setter to the host page, as
 // an ExternalInterface callback taking (name, value) where the value comes
@@ -55,4 +55,4 @@ struct HostMovieActionOptions {
 // The action's code, without the end marker that closes its DoAction tag.
 Bytes hostMovieAction(const HostMovieActionOptions& options);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -7,7 +7,7 @@
 // answers the page's own function call shape without evaluating anything
 // (see host/player.js), so no eval is needed either.
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 // Sent with every response of the flashplayer scheme: the page is the only
 // document the scheme serves, and the policy of a document is that of its
@@ -26,4 +26,4 @@ inline constexpr const char* kHostPageContentSecurityPolicy
       "style-src 'unsafe-inline'; "
       "base-uri 'none'";
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

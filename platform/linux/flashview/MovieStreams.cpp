@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -132,4 +132,4 @@ void MovieStreams::noteReceived(std::string_view report)
         found->second->consumerReceived(reportedByteCount(parsed->arguments[0].number()));
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

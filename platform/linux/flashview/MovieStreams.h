@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 class MovieStreams {
 public:
@@ -64,4 +64,4 @@ private:
     std::uint64_t m_lastStreamNumber = 0;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -161,4 +161,4 @@ void PageBridge::sendVariablesToPage(const VariableAssignments& variables)
         + bridgeReply(Value::Null {}, variables) + ".variables);");
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

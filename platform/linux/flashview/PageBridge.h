@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 class PageBridge {
 public:
@@ -84,4 +84,4 @@ private:
     VariableAssignments m_waitingVariables;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string pageConfigurationJSON(const PageConfiguration& configuration)
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

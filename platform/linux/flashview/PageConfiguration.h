@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 struct PageConfiguration {
     std::string movieURL; // the scheme URL the player loads and names the movie by
@@ -29,4 +29,4 @@ std::string pageConfigurationJSON(const PageConfiguration& configuration);
 // COLOR as CSS writes it ("#3366cc"), the alpha left out.
 std::string cssHexColor(Color color);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

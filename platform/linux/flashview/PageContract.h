@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace platform::linux_desktop::page_contract {
+namespace platform::linux_flashview::page_contract {
 
 // The endpoints of the page bridge, under flashplayer://bundle/_bridge/.
 namespace endpoint {
@@ -111,4 +111,4 @@ inline constexpr Entry kEntries[] = {
     {"pageGlobal", "hostVariable", page_global::kHostVariable},
 };
 
-} // namespace platform::linux_desktop::page_contract
+} // namespace platform::linux_flashview::page_contract

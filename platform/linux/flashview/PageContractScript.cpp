@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::string pageContractScript()
     return script;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -7,8 +7,8 @@
 
 #include <string>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 std::string pageContractScript();
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

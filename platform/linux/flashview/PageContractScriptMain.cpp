@@ -12,7 +12,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
-    file << platform::linux_desktop::pageContractScript();
+    file << platform::linux_flashview::pageContractScript();
     file.close();
     if (!file) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);

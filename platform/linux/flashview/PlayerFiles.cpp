@@ -5,7 +5,7 @@
 #include "platform/linux/flashview/PageContract.h"
 #include "platform/linux/flashview/SchemeResponse.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -42,4 +42,4 @@ void answerPlayerFile(WebKitURISchemeRequest* request, const std::string& folder
     respondWithGBytes(request, *contents, contentTypeForPath(path));
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

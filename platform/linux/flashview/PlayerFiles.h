@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 // Answers REQUEST with the file at PATH in the player's FOLDER, or "not
 // found"; a missing file is logged unless the page only guessed it is there.
@@ -17,4 +17,4 @@ void answerPlayerFile(WebKitURISchemeRequest* request, const std::string& folder
 // The line the log gets for a player file that is not there (PATH names it).
 void logMissingPlayerFile(const std::string& path);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::string playerLocaleFromEnvironment()
     return playerLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 inline constexpr const char* kDefaultPlayerLocale = "en-US";
 
@@ -17,4 +17,4 @@ std::string playerLocale(const char* lcAll, const char* lcMessages, const char* 
 // The same from this process's environment.
 std::string playerLocaleFromEnvironment();
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -166,4 +166,4 @@ std::optional<std::string> likeliestPlayerModule(std::span<const PlayerModule> m
     return best->fileName;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 struct PlayerModule {
     std::string fileName; // within the player's folder
@@ -34,4 +34,4 @@ std::vector<PlayerModule> playerModulesIn(const std::filesystem::path& folder);
 // share the most.
 std::optional<std::string> likeliestPlayerModule(std::span<const PlayerModule> modules);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

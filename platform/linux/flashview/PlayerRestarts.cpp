@@ -1,6 +1,6 @@
 #include "platform/linux/flashview/PlayerRestarts.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 bool PlayerRestarts::restartAfterCrashAt(Clock::time_point now)
 {
@@ -10,4 +10,4 @@ bool PlayerRestarts::restartAfterCrashAt(Clock::time_point now)
     return m_crashes.size() < kMostCrashes;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

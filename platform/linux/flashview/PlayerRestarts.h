@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <deque>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 class PlayerRestarts {
 public:
@@ -25,4 +25,4 @@ private:
     std::deque<Clock::time_point> m_crashes;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

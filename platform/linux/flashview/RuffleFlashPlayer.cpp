@@ -2,11 +2,11 @@
 
 #include "platform/linux/flashview/RuffleFlashView.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 std::unique_ptr<ESFlashView> RuffleFlashPlayer::createFlashView(Rect frame)
 {
     return std::make_unique<RuffleFlashView>(frame, m_pluginPath);
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

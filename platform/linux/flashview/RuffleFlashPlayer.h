@@ -6,7 +6,7 @@
 
 #include "platform/FlashView.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 class RuffleFlashPlayer final : public FlashPlayer, public ESFIAPreferences {
 public:
@@ -20,4 +20,4 @@ private:
     std::string m_pluginPath;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

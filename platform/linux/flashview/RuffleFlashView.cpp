@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <utility>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -289,4 +289,4 @@ void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, Re
     }
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
-class RuffleFlashView final : public ESFlashView, public NativeView {
+class RuffleFlashView final : public ESFlashView, public linux_window::NativeView {
 public:
     RuffleFlashView(Rect frame, std::string pluginPath);
     ~RuffleFlashView() override;
@@ -56,7 +56,7 @@ public:
     // NativeView
     GtkWidget* widget() const override { return GTK_WIDGET(m_webView); }
     Rect frameInParent() const override { return m_frame; }
-    void setParent(GtkContentView* parent) override { m_parent = parent; }
+    void setParent(linux_window::GtkContentView* parent) override { m_parent = parent; }
 
     // A request of the page for a flashplayer URL.
     void answerSchemeRequest(WebKitURISchemeRequest* request);
@@ -98,7 +98,7 @@ private:
     // the page asks for its configuration.
     std::future<std::vector<PlayerModule>> m_readingPlayerModules;
     std::vector<PlayerModule> m_playerModules;
-    GtkContentView* m_parent = nullptr;
+    linux_window::GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();
     BOOL m_enabledSecurity = YES;
@@ -115,4 +115,4 @@ private:
     PageBridge m_bridge;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

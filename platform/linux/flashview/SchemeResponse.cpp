@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::string requestBody(WebKitURISchemeRequest* request)
     return body;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 // A request of the page, held for as long as its answer takes. The answer may
 // come after the main loop has turned (a delegate's web fetch, a stream
@@ -58,4 +58,4 @@ std::optional<std::string> requestHeader(WebKitURISchemeRequest* request, const 
 // The body of a POST request (empty for other requests).
 std::string requestBody(WebKitURISchemeRequest* request);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 StreamingPluginStream::StreamingPluginStream(URL requestURL, ChunkQueue& queue, ResponseHandler onResponse,
     RoomWaiter waitForRoom)
@@ -76,4 +76,4 @@ void StreamingPluginStream::failBody()
     m_queue->fail();
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

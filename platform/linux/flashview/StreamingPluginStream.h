@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 class StreamingPluginStream final : public PluginStream {
 public:
@@ -54,4 +54,4 @@ private:
     bool m_failed = false;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

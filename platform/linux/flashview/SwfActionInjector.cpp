@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -170,4 +170,4 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
     return out;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

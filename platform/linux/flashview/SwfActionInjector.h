@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 // MOVIE with one DoAction tag ahead of its first frame's tags: the host's
 // action (HostMovieAction.h), which registers the SetVariable callback and
@@ -20,4 +20,4 @@ namespace platform::linux_desktop {
 std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie,
     std::span<const std::string_view> liveVariables = {});
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

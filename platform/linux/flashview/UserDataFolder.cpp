@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::optional<std::string> userDataFolder(const std::string& parent, const std::
     return path;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

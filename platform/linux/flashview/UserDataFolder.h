@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::linux_desktop {
+namespace platform::linux_flashview {
 
 // PARENT/NAME, made 0700 (with PARENT when it is missing); none when it
 // cannot be made. An existing folder that group or others may enter is
@@ -14,4 +14,4 @@ namespace platform::linux_desktop {
 // another user's folder, is used as it is and never changed through.
 std::optional<std::string> userDataFolder(const std::string& parent, const std::string& name);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_flashview

@@ -1,6 +1,6 @@
 #include "platform/linux/services/FetchBudget.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 bool FetchBudget::take(std::size_t bytes)
 {
@@ -12,4 +12,4 @@ bool FetchBudget::take(std::size_t bytes)
     return true;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstddef>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 class FetchBudget {
 public:
@@ -26,4 +26,4 @@ private:
     std::atomic<std::size_t> m_held {0};
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 BOOL GioWorkspace::openURL(const URL& url)
 {
@@ -31,4 +31,4 @@ BOOL GioWorkspace::openURL(const URL& url)
     return launched ? YES : NO;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

@@ -2,7 +2,7 @@
 
 #include "platform/Workspace.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 // The user's default handler for a URL's scheme, launched by GIO without a
 // shell. A handler that cannot be started is named in the log.
@@ -11,4 +11,4 @@ public:
     BOOL openURL(const URL& url) override;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

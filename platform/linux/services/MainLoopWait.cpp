@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool MainLoopWait::turnUntilFinished(std::chrono::steady_clock::time_point deadl
     return m_finished.load(std::memory_order_acquire);
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

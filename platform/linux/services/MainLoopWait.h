@@ -5,7 +5,7 @@
 
 typedef struct _GMainContext GMainContext;
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 // Work done on another thread, awaited by turning the waiting thread's main
 // loop so the window keeps drawing, answering and closing meanwhile. Shared
@@ -30,4 +30,4 @@ private:
     std::atomic<bool> m_finished {false};
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::optional<Bytes> readRegularFile(const std::string& path, std::size_t maxLen
     }
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

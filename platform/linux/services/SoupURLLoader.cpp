@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 namespace {
 
@@ -285,4 +285,4 @@ std::optional<Bytes> SoupURLLoader::dataWithContentsOfURL(const URL& url)
     return fetchWithoutHolding(url.absoluteString(), m_limits, m_budget);
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

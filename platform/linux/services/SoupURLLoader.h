@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 // Bounds on one fetch. A fetch is asked for on the main thread, so a server
 // that never answers, stalls mid-body, drips or sends without end gives up
@@ -41,4 +41,4 @@ private:
     std::shared_ptr<FetchBudget> m_budget;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 namespace {
 
@@ -62,4 +62,4 @@ OSErr gestaltForVersion(const SystemVersion& version, OSType selector, std::int3
     return gestaltUndefSelectorErr;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

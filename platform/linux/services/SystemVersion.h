@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::linux_desktop {
+namespace platform::linux_services {
 
 inline constexpr const char* kSystemVersionVariable = "GG_PLATFORM_SYSTEM_VERSION";
 
@@ -30,4 +30,4 @@ SystemVersion reportedSystemVersion(const char* variableValue);
 // Gestalt's answer for SELECTOR under VERSION.
 OSErr gestaltForVersion(const SystemVersion& version, OSType selector, std::int32_t* response);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_services

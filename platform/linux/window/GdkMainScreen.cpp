@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 ScreenRect GdkMainScreen::monitorGeometry()
 {
@@ -27,4 +27,4 @@ int GdkMainScreen::flipHeight()
 
 Rect GdkMainScreen::frame() const { return cocoaRectFromScreenRect(monitorGeometry(), flipHeight()); }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

@@ -5,7 +5,7 @@
 #include "platform/Window.h"
 #include "platform/linux/window/WindowGeometry.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 class GdkMainScreen final : public Screen {
 public:
@@ -18,4 +18,4 @@ public:
     static int flipHeight();
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

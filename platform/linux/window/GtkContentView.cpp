@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 GtkContentView::GtkContentView() : m_layout(gtk_layout_new(nullptr, nullptr))
 {
@@ -87,4 +87,4 @@ gboolean GtkContentView::afterSizeChange(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

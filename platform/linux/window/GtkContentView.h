@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 class GtkContentView final : public View {
 public:
@@ -48,4 +48,4 @@ private:
     std::function<void()> m_sizeChanged;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

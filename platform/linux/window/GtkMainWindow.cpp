@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 namespace {
 
@@ -252,4 +252,4 @@ gboolean GtkMainWindow::onMap(GtkWidget*, GdkEvent*, gpointer data)
     return FALSE;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

@@ -24,7 +24,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 class GtkMainWindow final : public Window {
 public:
@@ -92,4 +92,4 @@ private:
     BOOL m_showsResizeIndicator = YES;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

@@ -5,7 +5,7 @@
 
 #include <gtk/gtk.h>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 class GtkContentView;
 
@@ -19,4 +19,4 @@ public:
     virtual void setParent(GtkContentView* parent) = 0;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 namespace {
 
@@ -24,4 +24,4 @@ ScreenRect screenRectFromCocoaRect(Rect rect, int screenHeight)
 
 ScreenRect childRectInParent(Rect frame, int parentHeight) { return screenRectFromCocoaRect(frame, parentHeight); }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

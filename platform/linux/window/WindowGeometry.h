@@ -12,7 +12,7 @@
 
 #include "platform/Types.h"
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 struct ScreenRect {
     int x = 0;
@@ -29,4 +29,4 @@ ScreenRect screenRectFromCocoaRect(Rect rect, int screenHeight);
 // A subview's place inside its parent of height PARENT_HEIGHT.
 ScreenRect childRectInParent(Rect frame, int parentHeight);
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

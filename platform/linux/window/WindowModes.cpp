@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 namespace {
 
@@ -210,4 +210,4 @@ WindowRequests WindowModes::configured(ScreenRect event, const ScreenInfo& scree
     return requests;
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

@@ -32,7 +32,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform::linux_desktop {
+namespace platform::linux_window {
 
 // The screen as the window system measures it when an event arrives.
 struct ScreenInfo {
@@ -137,4 +137,4 @@ private:
     bool m_settlingAfterFullScreen = false;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::linux_window

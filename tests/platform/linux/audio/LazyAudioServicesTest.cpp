@@ -30,7 +30,7 @@ const ComponentDescription kHalOutput {kAudioUnitType_Output, kAudioUnitSubType_
 
 TEST(LazyAudioServices, TheModuleIsOpenedAtTheFirstUseAndAnswersFromThen)
 {
-    linux_desktop::LazyAudioServices lazy(GG_TEST_AUDIO_MODULE);
+    linux_audio::LazyAudioServices lazy(GG_TEST_AUDIO_MODULE);
     lazy.audio().applicationWillTerminate();
     EXPECT_FALSE(moduleIsLoaded()) << "loaded before any recording or playback";
 
@@ -46,7 +46,7 @@ TEST(LazyAudioServices, TheModuleIsOpenedAtTheFirstUseAndAnswersFromThen)
 
 TEST(LazyAudioServices, AModuleThatCannotBeOpenedLeavesNoAudioAndSaysWhyOnce)
 {
-    linux_desktop::LazyAudioServices lazy("/nonexistent/libRhymeRocketsAudio.so");
+    linux_audio::LazyAudioServices lazy("/nonexistent/libRhymeRocketsAudio.so");
     testing::internal::CaptureStderr();
     EXPECT_EQ(lazy.audio().findNextComponent(nullptr, &kHalOutput), nullptr);
     UInt32 size = sizeof(AudioDeviceID);

@@ -9,7 +9,7 @@
 #include <functional>
 
 using namespace platform;
-using namespace platform::linux_desktop;
+using namespace platform::linux_flashview;
 
 namespace {
 

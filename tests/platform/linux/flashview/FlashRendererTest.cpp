@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-using platform::linux_desktop::preferredFlashRenderer;
+using platform::linux_flashview::preferredFlashRenderer;
 
 TEST(FlashRenderer, TheVariableNamesOneOfThePlayersRenderersOrItsOwnOrder)
 {

@@ -21,7 +21,7 @@ bool FlashViewHarness::open(ESFlashViewDelegate& delegate)
     m_services.emplace(
         Services {.log = &log, .notificationCenter = &notifications, .workspace = &workspace, .flashPlayer = &player});
     player.setFlashPluginPath(GG_TEST_FLASH_PLUGIN_DIR);
-    window = std::make_unique<linux_desktop::GtkMainWindow>(Rect {{0, 0}, {320, 240}});
+    window = std::make_unique<linux_window::GtkMainWindow>(Rect {{0, 0}, {320, 240}});
     window->show();
     view = ESFlashView::initWithFrame(window->contentView().bounds());
     // As the application configures it.
@@ -51,7 +51,7 @@ bool FlashViewHarness::runUntil(const std::function<bool()>& done, double second
 
 WebKitWebView* webViewOf(ESFlashView& view)
 {
-    return WEBKIT_WEB_VIEW(dynamic_cast<linux_desktop::NativeView&>(view).widget());
+    return WEBKIT_WEB_VIEW(dynamic_cast<linux_window::NativeView&>(view).widget());
 }
 
 // GLib's directory reading rather than std::filesystem's, for the reason

@@ -59,8 +59,8 @@ public:
     SilentLog log;
     platform::LocalNotificationCenter notifications;
     RecordingWorkspace workspace;
-    platform::linux_desktop::RuffleFlashPlayer player;
-    std::unique_ptr<platform::linux_desktop::GtkMainWindow> window;
+    platform::linux_flashview::RuffleFlashPlayer player;
+    std::unique_ptr<platform::linux_window::GtkMainWindow> window;
     std::unique_ptr<platform::ESFlashView> view;
 
 private:

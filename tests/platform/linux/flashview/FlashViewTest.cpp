@@ -382,7 +382,7 @@ TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
 {
     ::setenv("no_proxy", "127.0.0.1", 1);
     content_test::LoopbackServer server;
-    linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 4});
+    linux_services::SoupURLLoader loader(linux_services::FetchLimits {.totalSeconds = 4});
     bool loadEnded = false;
     bool callAnsweredDuringTheLoad = false;
     delegate.passThrough = [&](ESFlashView& flashView) {
@@ -671,7 +671,7 @@ TEST_F(FlashViewTest, TheViewFollowsItsFrame)
     ASSERT_TRUE(runUntil(
         [&] {
             GtkAllocation allocation;
-            gtk_widget_get_allocation(dynamic_cast<linux_desktop::NativeView&>(*view).widget(), &allocation);
+            gtk_widget_get_allocation(dynamic_cast<linux_window::NativeView&>(*view).widget(), &allocation);
             return allocation.width == 200 && allocation.height == 100 && allocation.y == 140;
         },
         5));
@@ -1005,7 +1005,7 @@ TEST_P(FlashViewLostPage, ARequestWhosePageIsLostWhileItWaitsIsNotAnswered)
         waited = double(g_get_monotonic_time() - start) / 1e6;
         returned = true;
     };
-    linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 3});
+    linux_services::SoupURLLoader loader(linux_services::FetchLimits {.totalSeconds = 3});
     delegate.passThrough = [&](ESFlashView&) {
         if (lost)
             return;
@@ -1142,8 +1142,8 @@ TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNex
     // The player's other module: on this engine the player takes the one
     // built for the most features.
     const auto modules
-        = platform::linux_desktop::playerModulesIn(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "ruffle");
-    const auto likeliest = platform::linux_desktop::likeliestPlayerModule(modules);
+        = platform::linux_flashview::playerModulesIn(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "ruffle");
+    const auto likeliest = platform::linux_flashview::likeliestPlayerModule(modules);
     ASSERT_EQ(modules.size(), 2u);
     ASSERT_TRUE(likeliest);
     const std::string otherModule

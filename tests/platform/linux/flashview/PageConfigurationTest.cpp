@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-using namespace platform::linux_desktop;
-namespace contract = platform::linux_desktop::page_contract;
+using namespace platform::linux_flashview;
+namespace contract = platform::linux_flashview::page_contract;
 using Json = nlohmann::json;
 
 namespace {

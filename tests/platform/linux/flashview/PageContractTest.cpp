@@ -15,7 +15,7 @@
 #include <string>
 #include <tuple>
 
-namespace contract = platform::linux_desktop::page_contract;
+namespace contract = platform::linux_flashview::page_contract;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(PageContract, TheBuiltContractHoldsTheWholeTable)
 {
     const std::string built = fileText(GG_TEST_PAGE_CONTRACT_JS);
     ASSERT_FALSE(built.empty()) << GG_TEST_PAGE_CONTRACT_JS;
-    EXPECT_EQ(built, platform::linux_desktop::pageContractScript()) << "contract.js is not the table's";
+    EXPECT_EQ(built, platform::linux_flashview::pageContractScript()) << "contract.js is not the table's";
     EXPECT_EQ(exportedNames(built), table());
     std::set<std::pair<std::string_view, std::string_view>> groupNames;
     for (const contract::Entry& entry : contract::kEntries)
@@ -160,6 +160,6 @@ TEST(PageContract, TheReadersFindEachWayOfNamingAName)
 // The first-frame action calls the page's function by this name.
 TEST(PageContract, TheMoviesHostVariableFunctionIsThePages)
 {
-    EXPECT_EQ(std::string(platform::linux_desktop::kHostVariableFunctionName),
+    EXPECT_EQ(std::string(platform::linux_flashview::kHostVariableFunctionName),
         std::string(contract::page_global::kHost) + "." + std::string(contract::page_global::kHostVariable));
 }

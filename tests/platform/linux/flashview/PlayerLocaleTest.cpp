@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::linux_desktop::playerLocale;
+using platform::linux_flashview::playerLocale;
 
 TEST(PlayerLocale, FollowsTheMessagesLocale)
 {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace platform::linux_desktop;
+using namespace platform::linux_flashview;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-using namespace platform::linux_desktop;
+using namespace platform::linux_flashview;
 using namespace std::chrono_literals;
 
 TEST(PlayerRestarts, TheThirdCrashWithinAMinuteEndsTheRestarts)

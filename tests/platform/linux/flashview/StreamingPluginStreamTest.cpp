@@ -7,8 +7,8 @@
 #include <numeric>
 
 using namespace platform;
-using platform::linux_desktop::ChunkQueue;
-using platform::linux_desktop::StreamingPluginStream;
+using platform::linux_flashview::ChunkQueue;
+using platform::linux_flashview::StreamingPluginStream;
 
 namespace {
 

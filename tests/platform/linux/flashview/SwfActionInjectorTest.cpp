@@ -7,7 +7,7 @@
 #include <string>
 
 using platform::Bytes;
-using platform::linux_desktop::withSetVariableCallback;
+using platform::linux_flashview::withSetVariableCallback;
 
 namespace {
 

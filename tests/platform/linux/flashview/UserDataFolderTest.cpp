@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::linux_desktop::userDataFolder;
+using platform::linux_flashview::userDataFolder;
 
 // A uid that is not ours, for a folder "another user" owns (root can make it).
 constexpr uid_t kOtherUser = 65534;

@@ -78,7 +78,7 @@ protected:
     static inline std::optional<test_support::TempFolder> folder;
     static inline fs::path home;
     test_double::FakePlatform fake;
-    platform::linux_desktop::GioWorkspace workspace;
+    platform::linux_services::GioWorkspace workspace;
 };
 
 TEST_F(GioWorkspace, StartsTheSchemesHandlerWithTheURLAsOneArgument)

@@ -16,8 +16,8 @@
 namespace {
 
 using content_test::urlFrom;
-using platform::linux_desktop::FetchLimits;
-using platform::linux_desktop::SoupURLLoader;
+using platform::linux_services::FetchLimits;
+using platform::linux_services::SoupURLLoader;
 using Clock = std::chrono::steady_clock;
 using content_test::longestUnansweredWhile;
 using content_test::LoopbackServer;

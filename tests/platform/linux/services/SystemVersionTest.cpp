@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::linux_desktop;
+using namespace platform::linux_services;
 
 TEST(SystemVersion, ParsesMajorDotMinorOnly)
 {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform::linux_desktop;
+using namespace platform::linux_window;
 using platform::Rect;
 
 TEST(WindowGeometry, FlipsAroundTheScreenHeight)

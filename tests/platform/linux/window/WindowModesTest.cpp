@@ -9,10 +9,10 @@
 #include <vector>
 
 using platform::Rect;
-using platform::linux_desktop::ScreenInfo;
-using platform::linux_desktop::ScreenRect;
-using platform::linux_desktop::WindowModes;
-using platform::linux_desktop::WindowRequests;
+using platform::linux_window::ScreenInfo;
+using platform::linux_window::ScreenRect;
+using platform::linux_window::WindowModes;
+using platform::linux_window::WindowRequests;
 using State = WindowModes::FullScreen;
 
 namespace {
