@@ -7,6 +7,7 @@
 #include "platform/linux/flashview/FlashRenderer.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
+#include "platform/linux/flashview/GLRendererProbe.h"
 #include "platform/linux/flashview/HostMovieAction.h"
 #include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/SchemeResponse.h"
@@ -91,6 +92,7 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
 {
     m_readingPlayerModules = std::async(std::launch::async,
         [folder = std::filesystem::path(m_pluginPath) / "ruffle"] { return playerModulesIn(folder); });
+    m_choosingRenderingPath = choosingFlashRenderingPath();
     bool debugging = m_debugging;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
@@ -163,6 +165,15 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
 
 void RuffleFlashView::loadPlayerPage()
 {
+    if (m_choosingRenderingPath.valid()) {
+        m_renderingPath = m_choosingRenderingPath.get();
+        systemLog("Flash view: " + describeFlashRenderingPath(m_renderingPath));
+        // Without compositing the web engine paints the page on the CPU,
+        // which a software GL would have done anyway, at several times the cost.
+        if (!m_renderingPath.compositing)
+            webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_webView),
+                WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     m_pageReady = false;
     m_movieServed = false;
     webkit_web_view_load_uri(m_webView, kPageURL);
@@ -241,9 +252,8 @@ std::string RuffleFlashView::configJSON()
         + ",\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
         + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
         + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
-        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"")
-        + ",\"renderer\":" + jsonStringOrNull(preferredFlashRenderer(std::getenv(kFlashRendererVariable)))
-        + ",\"playerModules\":" + jsonStringArray(modules)
+        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + ",\"renderer\":"
+        + jsonStringOrNull(m_renderingPath.renderer) + ",\"playerModules\":" + jsonStringArray(modules)
         + ",\"likeliestPlayerModule\":" + jsonStringOrNull(likeliestPlayerModule(m_playerModules)) + "}";
 }
 

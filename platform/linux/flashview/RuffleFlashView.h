@@ -20,6 +20,7 @@
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/BridgeMessages.h"
 #include "platform/linux/flashview/ChunkQueue.h"
+#include "platform/linux/flashview/FlashRenderer.h"
 #include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/PlayerRestarts.h"
 #include "platform/linux/window/NativeView.h"
@@ -98,6 +99,10 @@ private:
     // the page asks for its configuration.
     std::future<std::vector<PlayerModule>> m_readingPlayerModules;
     std::vector<PlayerModule> m_playerModules;
+    // How the page draws, chosen by the machine's GL on a worker thread
+    // while the web process starts; taken before the page first loads.
+    std::future<FlashRenderingPath> m_choosingRenderingPath;
+    FlashRenderingPath m_renderingPath;
     GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();
