@@ -77,6 +77,8 @@ std::optional<std::string> displayGLRenderer(GLDisplayKind kind)
     return renderer;
 }
 
+namespace {
+
 std::future<FlashRenderingPath> choosingFlashRenderingPath()
 {
     const char* renderer = std::getenv(kFlashRendererVariable);
@@ -94,6 +96,14 @@ std::future<FlashRenderingPath> choosingFlashRenderingPath()
             const std::optional<std::string> glRenderer = displayGLRenderer(kind);
             return chooseFlashRenderingPath(glRenderer, renderer.c_str(), compositing.c_str());
         });
+}
+
+} // namespace
+
+std::shared_future<FlashRenderingPath> flashRenderingPathOfThisMachine()
+{
+    static const std::shared_future<FlashRenderingPath> path = choosingFlashRenderingPath().share();
+    return path;
 }
 
 } // namespace platform::linux_desktop

@@ -21,9 +21,10 @@ GLDisplayKind defaultGLDisplayKind();
 // connection. Costs some 100 ms where the driver is Mesa's llvmpipe.
 std::optional<std::string> displayGLRenderer(GLDisplayKind kind);
 
-// The Flash view's path on this machine under the environment's variables:
-// the GL renderer is asked for on a worker thread (and only when a variable
-// leaves it to the machine), while the web process starts. Main thread.
-std::future<FlashRenderingPath> choosingFlashRenderingPath();
+// The Flash view's path on this machine under the environment's variables,
+// chosen once a process: the first call (main thread, once GDK has its
+// display) asks for the GL renderer on a worker thread, and only when a
+// variable leaves it to the machine, while the launch goes on.
+std::shared_future<FlashRenderingPath> flashRenderingPathOfThisMachine();
 
 } // namespace platform::linux_desktop

@@ -92,7 +92,7 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
 {
     m_readingPlayerModules = std::async(std::launch::async,
         [folder = std::filesystem::path(m_pluginPath) / "ruffle"] { return playerModulesIn(folder); });
-    m_choosingRenderingPath = choosingFlashRenderingPath();
+    m_choosingRenderingPath = flashRenderingPathOfThisMachine();
     bool debugging = m_debugging;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
@@ -167,6 +167,7 @@ void RuffleFlashView::loadPlayerPage()
 {
     if (m_choosingRenderingPath.valid()) {
         m_renderingPath = m_choosingRenderingPath.get();
+        m_choosingRenderingPath = {};
         systemLog("Flash view: " + describeFlashRenderingPath(m_renderingPath));
         // Without compositing the web engine paints the page on the CPU,
         // which a software GL would have done anyway, at several times the cost.

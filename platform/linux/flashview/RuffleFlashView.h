@@ -100,8 +100,8 @@ private:
     std::future<std::vector<PlayerModule>> m_readingPlayerModules;
     std::vector<PlayerModule> m_playerModules;
     // How the page draws, chosen by the machine's GL on a worker thread
-    // while the web process starts; taken before the page first loads.
-    std::future<FlashRenderingPath> m_choosingRenderingPath;
+    // during the launch; taken before the page first loads.
+    std::shared_future<FlashRenderingPath> m_choosingRenderingPath;
     FlashRenderingPath m_renderingPath;
     GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
