@@ -23,7 +23,7 @@ packages=(
     # running without a display, and the end-to-end tests
     xvfb xauth dbus-daemon weston openbox xdotool x11-apps x11-utils imagemagick wmctrl xdg-utils sox espeak-ng gdb
     # lint
-    shellcheck clang-tidy clang-format
+    shellcheck clang-tidy clang-format eslint
     # the launch benchmarks' CPU load
     stress-ng
 )

@@ -3,6 +3,7 @@
 #   clang-format  every C++ source follows .clang-format
 #   ShellCheck  the scripts, the end-to-end, install and course tests, the
 #               launch benchmarks
+#   ESLint      the player page's modules, with their folder's .eslintrc.json
 #   clang-tidy  the application's and the tool's sources, with .clang-tidy's
 #               checks, on the compile commands of an existing build
 #   scripts/lint.sh [build]   (default build/, as scripts/test.sh makes it)
@@ -19,6 +20,11 @@ shellcheck -x scripts/*.sh tests/e2e/env.sh tests/e2e/run.sh tests/install/*.sh 
 # them all (tests/e2e/run.sh, and wayland.sh, which also reads them): set in
 # one file and read in another is their design.
 shellcheck -x -e SC2034,SC2154 tests/e2e/processes-test.sh tests/e2e/wayland.sh tests/e2e/lib/*.sh tests/e2e/scenarios/*.sh || status=1
+
+echo "eslint"
+# Debian's ESLint finds its modules on Debian's Node.js path, which a Node.js
+# installed otherwise does not search.
+NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} eslint --max-warnings 0 platform/linux/flashview/host/ || status=1
 
 echo "clang-format"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror || status=1

@@ -13,14 +13,52 @@ std::string LogLineFilter::capped(std::string_view text)
     return std::string(text.substr(0, end)) + " [cut: " + std::to_string(text.size()) + " bytes in all]";
 }
 
+std::string LogLineFilter::escaped(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (char byte : text) {
+        if (byte == '\0')
+            line += "\\0";
+        else
+            line += byte;
+    }
+    return line;
+}
+
 std::vector<std::string> LogLineFilter::linesFor(std::string_view text, Clock::time_point now)
 {
-    const std::string line = capped(text);
+    std::vector<std::string> lines;
+    if (!m_intervalStarted || now - m_intervalStart >= kRateInterval) {
+        // The summary goes after the count of the last written line's repeats
+        // (which it would otherwise stand between) and counts as a line
+        // written: the next line is written whatever it repeats.
+        if (m_leftOut > 0) {
+            lines = takeRepeatCount();
+            for (std::string& summary : takeLeftOutCount())
+                lines.push_back(std::move(summary));
+            m_hasLast = false;
+        }
+        m_intervalStart = now;
+        m_intervalStarted = true;
+        m_intervalBytes = 0;
+    }
+    const std::string line = capped(escaped(text));
     if (m_hasLast && line == m_last && now - m_lastWritten < kRepeatWindow) {
         ++m_repeats;
-        return {};
+        return lines;
     }
-    std::vector<std::string> lines = flush();
+    const std::size_t bytes = line.size() + 1 + (m_repeats > 0 ? repeatCountLine(m_repeats).size() + 1 : 0);
+    if (m_intervalBytes + bytes > kRateBytes) {
+        // Once a line is left out, so is every line after it in the interval,
+        // however short: what is written stays in the order it was logged.
+        ++m_leftOut;
+        m_intervalBytes = kRateBytes;
+        return lines;
+    }
+    m_intervalBytes += bytes;
+    for (std::string& count : takeRepeatCount())
+        lines.push_back(std::move(count));
     lines.push_back(line);
     m_last = line;
     m_hasLast = true;
@@ -30,11 +68,33 @@ std::vector<std::string> LogLineFilter::linesFor(std::string_view text, Clock::t
 
 std::vector<std::string> LogLineFilter::flush()
 {
+    std::vector<std::string> lines = takeRepeatCount();
+    for (std::string& summary : takeLeftOutCount())
+        lines.push_back(std::move(summary));
+    return lines;
+}
+
+std::vector<std::string> LogLineFilter::takeRepeatCount()
+{
     if (m_repeats == 0)
         return {};
-    std::string count
-        = "(the line before repeated " + std::to_string(m_repeats) + (m_repeats == 1 ? " more time)" : " more times)");
+    std::string count = repeatCountLine(m_repeats);
     m_repeats = 0;
+    return {count};
+}
+
+std::string LogLineFilter::repeatCountLine(std::uint64_t repeats)
+{
+    return "(the line before repeated " + std::to_string(repeats) + (repeats == 1 ? " more time)" : " more times)");
+}
+
+std::vector<std::string> LogLineFilter::takeLeftOutCount()
+{
+    if (m_leftOut == 0)
+        return {};
+    std::string count = "(" + std::to_string(m_leftOut) + (m_leftOut == 1 ? " line" : " lines")
+        + " left out: the log writes at most " + std::to_string(kRateBytes) + " bytes a second)";
+    m_leftOut = 0;
     return {count};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What of each line the platform's log writes: a runaway writer (a word the
 // movie repeats endlessly, a failure on a full disk) may neither fill the log
-// with one huge line nor with the same line many times a second. Short lines
-// pass byte for byte.
+// with one huge line, nor with the same line many times a second, nor with
+// many lines a second. Short lines pass byte for byte while the log keeps
+// below its rate.
 
 #include <chrono>
 #include <cstddef>
@@ -18,23 +19,42 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::size_t kMaxLineBytes = 4096;
     static constexpr Clock::duration kRepeatWindow = std::chrono::seconds(1);
+    // The rate, as journald bounds a service's: past kRateBytes written in
+    // one kRateInterval, further lines are left out and counted until the
+    // next interval begins, whose first line is a summary of them.
+    static constexpr std::size_t kRateBytes = 16 * 1024;
+    static constexpr Clock::duration kRateInterval = std::chrono::seconds(1);
 
-    // The lines to write for TEXT logged at NOW, in order: none while it
-    // repeats the line before within the window, else the count of such
-    // repeats, if any, and then the line itself, cut when too long.
+    // The lines to write for TEXT logged at NOW, in order: the summary of the
+    // lines left out in the interval before, if any; none while it repeats
+    // the line before within the window, else the count of such repeats, if
+    // any, and then the line itself, escaped and cut when too long; none
+    // while the interval's bytes are spent.
     std::vector<std::string> linesFor(std::string_view text, Clock::time_point now);
 
-    // The count of repeats not yet written, if any.
+    // The count of repeats and of left-out lines not yet written, if any.
     std::vector<std::string> flush();
 
     // TEXT cut to kMaxLineBytes, on a character boundary, and marked as cut.
     static std::string capped(std::string_view text);
+    // TEXT with each NUL written as \0: a line is handed on as a C string,
+    // which would end at the first one.
+    static std::string escaped(std::string_view text);
 
 private:
+    std::vector<std::string> takeRepeatCount();
+    std::vector<std::string> takeLeftOutCount();
+    static std::string repeatCountLine(std::uint64_t repeats);
+
     std::string m_last;
     bool m_hasLast = false;
     Clock::time_point m_lastWritten {};
     std::uint64_t m_repeats = 0;
+
+    Clock::time_point m_intervalStart {};
+    bool m_intervalStarted = false;
+    std::size_t m_intervalBytes = 0;
+    std::uint64_t m_leftOut = 0;
 };
 
 } // namespace platform::linux_desktop

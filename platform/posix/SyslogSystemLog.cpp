@@ -1,21 +1,36 @@
 #include "platform/posix/SyslogSystemLog.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <syslog.h>
 #include <unistd.h>
 
 namespace platform::linux_desktop {
 
-SyslogSystemLog::SyslogSystemLog(const char* identity) { ::openlog(identity, LOG_PID, LOG_USER); }
+namespace {
+
+// The log whose counts the process's exit writes: the application's is
+// never destroyed (it ends with exit(3)), so its destructor would not.
+std::atomic<SyslogSystemLog*> gFlushedAtExit {nullptr};
+
+} // namespace
+
+SyslogSystemLog::SyslogSystemLog(const char* identity)
+{
+    ::openlog(identity, LOG_PID, LOG_USER);
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(flushAtExit); });
+    SyslogSystemLog* none = nullptr;
+    gFlushedAtExit.compare_exchange_strong(none, this);
+}
 
 SyslogSystemLog::~SyslogSystemLog()
 {
-    {
-        std::lock_guard lock(m_lock);
-        for (const std::string& line : m_filter.flush())
-            emit(line);
-    }
+    SyslogSystemLog* self = this;
+    gFlushedAtExit.compare_exchange_strong(self, nullptr);
+    flush();
     ::closelog();
 }
 
@@ -24,6 +39,19 @@ void SyslogSystemLog::write(std::string_view text)
     std::lock_guard lock(m_lock);
     for (const std::string& line : m_filter.linesFor(text, LogLineFilter::Clock::now()))
         emit(line);
+}
+
+void SyslogSystemLog::flush()
+{
+    std::lock_guard lock(m_lock);
+    for (const std::string& line : m_filter.flush())
+        emit(line);
+}
+
+void SyslogSystemLog::flushAtExit()
+{
+    if (SyslogSystemLog* log = gFlushedAtExit.load())
+        log->flush();
 }
 
 void SyslogSystemLog::emit(const std::string& line)

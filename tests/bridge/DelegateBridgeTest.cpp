@@ -128,6 +128,9 @@ TEST_F(DelegateBridge, FSCommandWordIsLoggedAsTextAndItsArgumentsAreNot)
     for (const char* word : {"LIPSYNC", "lipsync", "%s%n%@", "fullscreen"})
         EXPECT_TRUE(fsCommand(word, {Value("hello"), Value("secret")}).isNull()) << word;
     EXPECT_THAT(fake->systemLog.lines, ElementsAre("LIPSYNC", "lipsync", "%s%n%@", "fullscreen"));
+    const std::string withNul("LIP\0SYNC", 8);
+    fsCommand(withNul, {});
+    EXPECT_EQ(fake->systemLog.lines.back(), withNul) << "the word is logged whole, past its NUL";
 }
 
 TEST_F(DelegateBridge, LipSyncSetsTheVariableOfTheSendingView)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,57 @@ TEST(LogLineFilter, LongLinesCountAsRepeatsOfTheirCutForm)
     EXPECT_EQ(filter.linesFor(word + "y", {}), Lines {});
 }
 
+TEST(LogLineFilter, PastItsRateLinesAreLeftOutAndCountedInASummary)
+{
+    const std::string summary = "(2 lines left out: the log writes at most 16384 bytes a second)";
+    const auto big = [](char letter) { return std::string(4000, letter); };
+    struct Step {
+        std::string text;
+        std::chrono::milliseconds at;
+        Lines written;
+    };
+    const Step steps[] = {
+        {big('a'), 0ms, {big('a')}},
+        {big('b'), 1ms, {big('b')}},
+        {big('c'), 2ms, {big('c')}},
+        {big('d'), 3ms, {big('d')}}, // 16,004 bytes with the line ends
+        {big('e'), 4ms, {}},
+        {"short", 500ms, {}}, // once one is left out, the rest of the second is
+        {big('d'), 600ms, {}}, // a repeat of the last line written is counted as such
+        {"next", 1003ms, {"(the line before repeated 1 more time)", summary, "next"}},
+        {"next", 1004ms, {}},
+        {big('f'), 1005ms, {"(the line before repeated 1 more time)", big('f')}},
+    };
+    LogLineFilter filter;
+    const LogLineFilter::Clock::time_point start {};
+    for (const Step& step : steps)
+        EXPECT_EQ(filter.linesFor(step.text, start + step.at), step.written)
+            << step.text.substr(0, 8) << " at " << step.at.count() << " ms";
+
+    // Many short distinct lines within the rate pass byte for byte.
+    Lines logged;
+    for (int i = 0; i < 400; ++i) {
+        logged.push_back("movie " + std::to_string(i) + " \x01\t%s");
+        EXPECT_EQ(filter.linesFor(logged.back(), start + 3s), Lines {logged.back()});
+    }
+}
+
+TEST(LogLineFilter, TheSummaryOfLinesLeftOutIsFlushed)
+{
+    LogLineFilter filter;
+    for (int i = 0; i < 10; ++i)
+        filter.linesFor(std::string(4000, char('a' + i)), {});
+    EXPECT_EQ(filter.flush(), Lines {"(6 lines left out: the log writes at most 16384 bytes a second)"});
+    EXPECT_EQ(filter.flush(), Lines {});
+}
+
+TEST(LogLineFilter, ANulInsideALineIsWrittenEscapedNotCutThere)
+{
+    LogLineFilter filter;
+    EXPECT_EQ(filter.linesFor(std::string("LIP\0SYNC\0", 9), {}), Lines {"LIP\\0SYNC\\0"});
+    EXPECT_EQ(LogLineFilter::escaped(std::string_view("\0", 1)), "\\0");
+}
+
 TEST(SyslogSystemLog, WritesTheLinesToStandardError)
 {
     testing::internal::CaptureStderr();
@@ -83,6 +135,21 @@ TEST(SyslogSystemLog, WritesTheLinesToStandardError)
     EXPECT_EQ(written,
         prefix + "disk full\n" + prefix + "(the line before repeated 1 more time)\n" + prefix + std::string(4096, 'z')
             + " [cut: 5000 bytes in all]\n");
+}
+
+TEST(SyslogSystemLog, TheCountStillPendingIsWrittenAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* log
+                = new platform::linux_desktop::SyslogSystemLog("gg-log-test"); // never destroyed, as the application's
+            log->write(std::string("a\0b", 3));
+            log->write(std::string("a\0b", 3));
+            log->write(std::string("a\0b", 3));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "\\] a\\\\0b\n.*\\] \\(the line before repeated 2 more times\\)\n$");
 }
 
 } // namespace

@@ -51,7 +51,9 @@ private:
     std::shared_ptr<PulseConnection> connection();
     static std::shared_ptr<PulseConnection> connectionFor(void* self);
 
-    std::mutex m_connectionLock;
+    // Recursive: a sound server's answer is awaited with the main loop
+    // turning, and what the loop runs may ask for the connection again.
+    std::recursive_mutex m_connectionLock;
     std::shared_ptr<PulseConnection> m_connection;
     // What is open, for the end of the process (main thread only).
     std::set<OpaqueComponentInstance*> m_units;

@@ -1,6 +1,9 @@
 #include "platform/linux/audio/PulseConnection.h"
 
-#include <pulse/rtclock.h>
+#include "platform/linux/services/MainLoopWait.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace platform::linux_audio {
 
@@ -63,19 +66,23 @@ bool PulseConnection::wait()
 {
     if (!m_answering)
         return false;
-    const pa_usec_t deadline = pa_rtclock_now() + pa_usec_t(kAnswerSeconds) * PA_USEC_PER_SEC;
-    pa_time_event* timer = pa_context_rttime_new(m_context, deadline, answerTimeReached, this);
-    pa_threaded_mainloop_wait(m_mainloop);
-    if (timer)
-        pa_threaded_mainloop_get_api(m_mainloop)->time_free(timer);
-    if (pa_rtclock_now() >= deadline)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kAnswerSeconds);
+    auto waiting = std::make_shared<linux_desktop::MainLoopWait>();
+    m_waits.push_back(waiting);
+    unlock();
+    const bool answered = waiting->turnUntilFinished(deadline);
+    lock();
+    std::erase(m_waits, waiting);
+    if (!answered)
         m_answering = false;
     return m_answering;
 }
 
-void PulseConnection::answerTimeReached(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
+void PulseConnection::signal()
 {
-    static_cast<PulseConnection*>(self)->signal();
+    pa_threaded_mainloop_signal(m_mainloop, 0);
+    for (const auto& waiting : m_waits)
+        waiting->finish();
 }
 
 bool PulseConnection::await(pa_operation* operation)

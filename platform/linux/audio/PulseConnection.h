@@ -9,6 +9,11 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace platform::linux_desktop {
+class MainLoopWait;
+}
 
 namespace platform::linux_audio {
 
@@ -26,12 +31,15 @@ public:
 
     void lock() { pa_threaded_mainloop_lock(m_mainloop); }
     void unlock() { pa_threaded_mainloop_unlock(m_mainloop); }
-    // Called with the lock held: sleeps until a callback signals. A server
-    // that stopped (or hangs) would hold the caller, often the window, for
-    // good: after kAnswerSeconds without a signal this gives up, and from
-    // then on the connection counts as broken. False when it gave up.
+    // Called with the lock held: returns once a callback signals. The lock
+    // is let go meanwhile and the calling thread's main loop (the window's)
+    // keeps turning, so a slow server holds no window. A server that stopped
+    // (or hangs) would hold the caller for good: after kAnswerSeconds
+    // without a signal this gives up, and from then on the connection counts
+    // as broken. False when it gave up.
     bool wait();
-    void signal() { pa_threaded_mainloop_signal(m_mainloop, 0); }
+    // From the connection's thread (its callbacks), with the lock held.
+    void signal();
     static constexpr unsigned kAnswerSeconds = 3;
 
     // Waits, with the lock held, for OPERATION to finish, then releases it.
@@ -55,11 +63,13 @@ public:
 private:
     PulseConnection() = default;
     static void contextStateChanged(pa_context*, void* self);
-    static void answerTimeReached(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     pa_threaded_mainloop* m_mainloop = nullptr;
     pa_context* m_context = nullptr;
     std::atomic<bool> m_answering {true};
+    // The waits under way (more than one when the main loop that one of
+    // them turns asks the server again); used with the lock held.
+    std::vector<std::shared_ptr<linux_desktop::MainLoopWait>> m_waits;
 };
 
 } // namespace platform::linux_audio

@@ -6,10 +6,16 @@ namespace platform::linux_audio {
 
 class PulsePlayer::Playback {
 public:
-    explicit Playback(std::unique_ptr<AudioFileDecoder> source) : decoder(std::move(source)) { }
+    explicit Playback(std::unique_ptr<AudioFileDecoder> source)
+        : decoder(std::move(source))
+        , frameBytes(std::size_t(decoder->channels()) * sizeof(float))
+    {
+    }
 
-    // Used on the connection's thread only, once the stream is connected.
+    // Used on the connection's thread only, once the stream is connected;
+    // let go (with its file) as soon as it has given its last frame.
     std::unique_ptr<AudioFileDecoder> decoder;
+    const std::size_t frameBytes;
     pa_stream* stream = nullptr;
     pa_operation* drain = nullptr;
     std::atomic<std::uint64_t> delivered {0};
@@ -23,7 +29,9 @@ public:
 void PulsePlayer::Playback::writable(pa_stream* stream, std::size_t bytes, void* self)
 {
     auto* playback = static_cast<Playback*>(self);
-    const std::size_t frameBytes = std::size_t(playback->decoder->channels()) * sizeof(float);
+    if (!playback->decoder)
+        return;
+    const std::size_t frameBytes = playback->frameBytes;
     bool ended = false;
     while (bytes >= frameBytes && !ended) {
         // Decoded straight into the server's buffer: nothing is kept here.
@@ -45,6 +53,9 @@ void PulsePlayer::Playback::writable(pa_stream* stream, std::size_t bytes, void*
     }
     if (ended && !playback->drain) {
         pa_stream_set_write_callback(stream, nullptr, nullptr);
+        // Nothing more is read: the file goes now, not when the player next
+        // looks at its playbacks (a deleted recording would keep its space).
+        playback->decoder.reset();
         playback->drain = pa_stream_drain(stream, drained, playback);
     }
 }
@@ -53,8 +64,11 @@ void PulsePlayer::Playback::drained(pa_stream*, int, void* self) { static_cast<P
 
 void PulsePlayer::Playback::stateChanged(pa_stream* stream, void* self)
 {
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-        static_cast<Playback*>(self)->playing = false;
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        return;
+    auto* playback = static_cast<Playback*>(self);
+    playback->playing = false;
+    playback->decoder.reset();
 }
 
 PulsePlayer::~PulsePlayer()

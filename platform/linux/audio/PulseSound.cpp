@@ -2,10 +2,9 @@
 
 namespace platform::linux_audio {
 
-PulseSound::PulseSound(std::shared_ptr<PulsePlayer> player, std::shared_ptr<const AudioFile> file,
-    std::unique_ptr<AudioFileDecoder> ready)
+PulseSound::PulseSound(std::shared_ptr<PulsePlayer> player, std::string path, std::unique_ptr<AudioFileDecoder> ready)
     : m_player(std::move(player))
-    , m_file(std::move(file))
+    , m_path(std::move(path))
     , m_ready(std::move(ready))
 {
 }
@@ -14,8 +13,13 @@ BOOL PulseSound::play()
 {
     if (isPlaying())
         return NO;
-    // Each playback decodes from the beginning of the file that was opened.
-    auto decoder = m_ready ? std::move(m_ready) : m_file->decoder();
+    // Each playback decodes from the beginning. The decoder holds its own
+    // descriptor: the file is closed when its playback ends or is stopped.
+    std::unique_ptr<AudioFileDecoder> decoder = std::move(m_ready);
+    if (!decoder) {
+        auto file = AudioFile::open(m_path);
+        decoder = file ? file->decoder() : nullptr;
+    }
     m_playback = m_player->play(std::move(decoder));
     return m_playback ? YES : NO;
 }

@@ -4,13 +4,16 @@
 #include "platform/Sound.h"
 #include "platform/linux/audio/PulsePlayer.h"
 
+#include <string>
+
 namespace platform::linux_audio {
 
 class PulseSound final : public Sound {
 public:
-    // READY decodes FILE from its beginning: the first play uses it.
-    PulseSound(std::shared_ptr<PulsePlayer> player, std::shared_ptr<const AudioFile> file,
-        std::unique_ptr<AudioFileDecoder> ready);
+    // READY decodes the file at PATH, as it was opened, from its beginning:
+    // the first play uses it. A later play opens PATH again, so that the
+    // sound holds its file only while it plays.
+    PulseSound(std::shared_ptr<PulsePlayer> player, std::string path, std::unique_ptr<AudioFileDecoder> ready);
     // A playback still running goes on to its end.
     ~PulseSound() override = default;
 
@@ -24,7 +27,7 @@ public:
 
 private:
     std::shared_ptr<PulsePlayer> m_player;
-    std::shared_ptr<const AudioFile> m_file;
+    std::string m_path;
     std::unique_ptr<AudioFileDecoder> m_ready;
     std::shared_ptr<PulsePlayer::Playback> m_playback;
 };

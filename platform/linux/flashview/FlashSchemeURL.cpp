@@ -1,6 +1,7 @@
 #include "platform/linux/flashview/FlashSchemeURL.h"
 
 #include "platform/HexDigit.h"
+#include "platform/linux/flashview/PageContract.h"
 
 #include <cctype>
 
@@ -8,9 +9,9 @@ namespace platform::linux_desktop {
 
 namespace {
 
-constexpr std::string_view kPlayerPrefix = "/_player/";
-constexpr std::string_view kBridgePrefix = "/_bridge/";
-constexpr std::string_view kStreamPath = "/_stream";
+constexpr std::string_view kPlayerPrefix = page_contract::path::kPlayer;
+constexpr std::string_view kBridgePrefix = page_contract::path::kBridge;
+constexpr std::string_view kStreamPath = page_contract::path::kStream;
 
 std::optional<std::string> percentDecoded(std::string_view text)
 {
@@ -108,6 +109,17 @@ std::string requestURLForPageURL(std::string_view uri)
     if (request.kind == FlashSchemeRequest::Kind::Stream)
         return request.target;
     return std::string(uri);
+}
+
+Result<std::filesystem::path> playerFileInFolder(const std::filesystem::path& folder, std::string_view path)
+{
+    std::filesystem::path relative(path);
+    if (relative.is_absolute())
+        return Failure {"an absolute path: " + std::string(path)};
+    for (const auto& part : relative)
+        if (part == "..")
+            return Failure {"a path out of the player's folder: " + std::string(path)};
+    return folder / relative;
 }
 
 } // namespace platform::linux_desktop

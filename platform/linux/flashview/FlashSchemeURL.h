@@ -14,6 +14,9 @@
 // against the main movie's folder exactly as the Flash player resolves it
 // ("../", queries and all) and maps back to the file URL it names.
 
+#include "platform/Result.h"
+
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,5 +50,9 @@ std::string lastPathComponent(std::string_view url);
 // The request URL that a scheme URL stands for, or URI itself when it is
 // not a scheme URL (an absolute web address, say).
 std::string requestURLForPageURL(std::string_view uri);
+
+// The file in the player's FOLDER that a PlayerFile request's PATH names; a
+// failure for a path that would lead out of the folder.
+Result<std::filesystem::path> playerFileInFolder(const std::filesystem::path& folder, std::string_view path);
 
 } // namespace platform::linux_desktop

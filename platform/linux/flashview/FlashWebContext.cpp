@@ -4,8 +4,7 @@
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/PlayerLocale.h"
 #include "platform/linux/flashview/RuffleFlashView.h"
-
-#include <glib/gstdio.h>
+#include "platform/linux/flashview/UserDataFolder.h"
 
 #include <string>
 
@@ -32,17 +31,13 @@ void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
     view->answerSchemeRequest(request);
 }
 
-// FOLDER/rhyme-rockets, made private to the user when it is new; none when it
-// cannot be made.
+// FOLDER/rhyme-rockets, the user's alone; none when it cannot be made.
 std::optional<std::string> userFolder(const char* folder)
 {
-    gchar* path = g_build_filename(folder, kUserFolderName, nullptr);
-    std::string made = path;
-    g_free(path);
-    if (g_mkdir_with_parents(made.c_str(), 0700) != 0) {
-        systemLog("Flash player: no folder " + made + "; the movies' saved data lasts until the application ends");
-        return std::nullopt;
-    }
+    auto made = userDataFolder(folder, kUserFolderName);
+    if (!made)
+        systemLog(std::string("Flash player: no folder ") + folder + "/" + kUserFolderName
+            + "; the movies' saved data lasts until the application ends");
     return made;
 }
 

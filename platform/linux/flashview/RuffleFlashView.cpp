@@ -2,20 +2,16 @@
 
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
-#include "platform/linux/flashview/BridgeEndpoints.h"
-#include "platform/linux/flashview/ChunkInputStream.h"
 #include "platform/linux/flashview/FlashRenderer.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
 #include "platform/linux/flashview/GLRendererProbe.h"
-#include "platform/linux/flashview/HostMovieAction.h"
-#include "platform/linux/flashview/PlayerModules.h"
+#include "platform/linux/flashview/PageConfiguration.h"
+#include "platform/linux/flashview/PageContract.h"
+#include "platform/linux/flashview/PlayerFiles.h"
 #include "platform/linux/flashview/SchemeResponse.h"
-#include "platform/linux/flashview/StreamingPluginStream.h"
-#include "platform/linux/flashview/SwfActionInjector.h"
 #include "platform/linux/window/GtkContentView.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,63 +20,21 @@ namespace platform::linux_desktop {
 
 namespace {
 
-constexpr const char* kPageURL = "flashplayer://bundle/_player/player.html";
-// Targets of a navigation as the delegate sees them.
-constexpr std::int32_t kTargetThisView = 0;
-constexpr std::int32_t kTargetNewWindow = 1;
-// Variables the movie reads straight after the call that sets them.
-constexpr std::string_view kLiveVariables[] = {kFlashLipSyncVariable};
-// A page that reports what it has received of a movie (the request says so)
-// is sent at most this far ahead of its report: the bytes between lie in the
-// web engine's buffers, out of this side's sight, and would otherwise pile
-// up there while the page is slower than the container.
-constexpr const char* kReportsReceivedHeader = "X-Reports-Received";
-constexpr const char* kStreamNumberHeader = "X-Stream-Number";
-// A request for a player file that the page only guesses is there (the
-// module it remembers from an older player, say): its absence is no fault.
-constexpr const char* kGuessHeader = "X-Player-File-Guess";
-constexpr std::size_t kPageWindow = 8 << 20;
+// The player's page, in the player's folder.
+const std::string& playerPageURL()
+{
+    static const std::string url
+        = std::string(kFlashSchemeOrigin) + std::string(page_contract::path::kPlayer) + "player.html";
+    return url;
+}
+
+constexpr std::int32_t kTargetThisView = PageBridge::kTargetThisView;
+constexpr std::int32_t kTargetNewWindow = PageBridge::kTargetNewWindow;
 
 bool environmentFlag(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value && std::string(value) != "0";
-}
-
-std::string hexColor(Color color)
-{
-    auto channel = [](float c) { return int(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(color.red), channel(color.green), channel(color.blue));
-    return text;
-}
-
-// PATH inside FOLDER, or none for a path that would lead out of it.
-std::optional<std::filesystem::path> fileInside(const std::string& folder, const std::string& path)
-{
-    std::filesystem::path relative(path);
-    if (relative.is_absolute())
-        return std::nullopt;
-    for (const auto& part : relative)
-        if (part == "..")
-            return std::nullopt;
-    return std::filesystem::path(folder) / relative;
-}
-
-void logMissingPlayerFile(const std::string& path) { systemLog("Flash player file missing: " + path); }
-
-std::string jsonStringOrNull(const std::optional<std::string>& text)
-{
-    return text ? jsonStringLiteral(*text) : "null";
-}
-
-template<typename Names>
-std::string jsonStringArray(const Names& names)
-{
-    std::string items;
-    for (std::string_view name : names)
-        items += (items.empty() ? "" : ",") + jsonStringLiteral(name);
-    return "[" + items + "]";
 }
 
 } // namespace
@@ -89,6 +43,19 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     : m_pluginPath(std::move(pluginPath))
     , m_frame(frame)
     , m_debugging(environmentFlag("GG_FLASH_VIEW_DEBUG"))
+    , m_streams(*this, m_delegate)
+    , m_bridge(*this, m_delegate,
+          {.configuration = [this] { return configJSON(); },
+              .navigate = [this](const std::string& url, std::int32_t target) { askNavigation(url, target); },
+              .received = [this](std::string_view report) { m_streams.noteReceived(report); },
+              // After a trap, the next player started in the same web process
+              // trapped far more often (3 starts of 15, against none of 15 in a
+              // new process): the page starts again in a new one.
+              .playerStopped =
+                  [this](const std::string& reason) {
+                      startAgainAfterLosingThePlayer("the player stopped (" + reason + ")", true);
+                  },
+              .runOnPage = [this](const std::string& script) { runOnPage(script); }})
 {
     m_readingPlayerModules = std::async(std::launch::async,
         [folder = std::filesystem::path(m_pluginPath) / "ruffle"] { return playerModulesIn(folder); });
@@ -143,9 +110,6 @@ void RuffleFlashView::setBackgroundColor(Color color)
 
 void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL)
 {
-    // Ruffle has no SetVariable of its own: the movie gets one (AS2 only).
-    m_preparedMovie = std::async(std::launch::async,
-        [movie] { return withSetVariableCallback(movie, kLiveVariables).value_or(movie); });
     auto base = flashSchemeURLForFileURL(baseURL.absoluteString());
     if (!base)
         base = flashSchemeURLForFileURL(movieURL.absoluteString());
@@ -156,7 +120,7 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
     m_movieURL = flashSchemeURLForFile(movieURL.absoluteString())
                      .value_or(m_baseURL + lastPathComponent(movieURL.absoluteString()));
     auto movieRequest = URL::URLWithString(requestURLForPageURL(m_movieURL));
-    m_moviePath = movieRequest ? movieRequest->path() : std::nullopt;
+    m_streams.setMainMovie(movie, movieRequest ? movieRequest->path() : std::nullopt);
     const std::filesystem::path page = std::filesystem::path(m_pluginPath) / "player.html";
     if (!std::filesystem::is_regular_file(page))
         logMissingPlayerFile(page.string());
@@ -175,26 +139,18 @@ void RuffleFlashView::loadPlayerPage()
             webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_webView),
                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
-    m_pageReady = false;
-    m_movieServed = false;
-    webkit_web_view_load_uri(m_webView, kPageURL);
+    m_bridge.pageLoading();
+    m_streams.pageStarts();
+    webkit_web_view_load_uri(m_webView, playerPageURL().c_str());
 }
 
 void RuffleFlashView::setVariableToValue(const std::string& name, const std::string& value)
 {
-    if (m_bridgeDepth > 0)
-        m_replyVariables.emplace_back(name, value);
-    else if (!m_pageReady)
-        m_waitingVariables.emplace_back(name, value);
-    else
-        sendVariablesToPage({{name, value}});
+    m_bridge.setVariableToValue(name, value);
 }
 
-void RuffleFlashView::sendVariablesToPage(const VariableAssignments& variables)
+void RuffleFlashView::runOnPage(const std::string& script)
 {
-    std::string script = "window.glyphGroveHost && window.glyphGroveHost.setVariables(";
-    script += bridgeReply(Value::Null {}, variables);
-    script += ".variables);";
     webkit_web_view_evaluate_javascript(m_webView, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
         nullptr, nullptr);
 }
@@ -211,13 +167,13 @@ void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
     FlashSchemeRequest target = classifyFlashSchemeURL(webkit_uri_scheme_request_get_uri(request));
     switch (target.kind) {
     case FlashSchemeRequest::Kind::PlayerFile:
-        answerPlayerFile(request, target.target);
+        answerPlayerFile(request, m_pluginPath, target.target);
         return;
     case FlashSchemeRequest::Kind::Bridge:
-        answerBridge(request, target.target);
+        m_bridge.answer(request, target.target);
         return;
     case FlashSchemeRequest::Kind::Stream:
-        answerStream(request, target.target);
+        m_streams.answer(request, target.target);
         return;
     case FlashSchemeRequest::Kind::Invalid:
         break;
@@ -225,186 +181,20 @@ void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
     respondNotFound(request);
 }
 
-void RuffleFlashView::answerPlayerFile(WebKitURISchemeRequest* request, const std::string& path)
-{
-    auto file = fileInside(m_pluginPath, path);
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!file || !g_file_get_contents(file->c_str(), &contents, &length, nullptr)) {
-        // Without its files the player shows nothing at all: the log says why.
-        if (requestHeader(request, kGuessHeader) != "1")
-            logMissingPlayerFile(file ? file->string() : path);
-        respondNotFound(request);
-        return;
-    }
-    // As read: the player's module is some 14 MB, and the page waits for it.
-    respondWithGBytes(request, g_bytes_new_take(contents, length), contentTypeForPath(path));
-}
-
 std::string RuffleFlashView::configJSON()
 {
+    // A page starting afresh: its player loads the main movie again.
+    m_streams.pageStarts();
     if (m_readingPlayerModules.valid())
         m_playerModules = m_readingPlayerModules.get();
-    std::vector<std::string> modules;
-    for (const PlayerModule& module : m_playerModules)
-        modules.push_back(module.fileName);
-    return "{\"movieURL\":" + jsonStringLiteral(m_movieURL) + ",\"base\":" + jsonStringLiteral(m_baseURL)
-        + ",\"liveVariables\":" + jsonStringArray(kLiveVariables)
-        + ",\"hostVariableFunction\":" + jsonStringLiteral(kHostVariableFunctionName)
-        + ",\"backgroundColor\":" + jsonStringLiteral(hexColor(m_background))
-        + ",\"allowNetworking\":" + (m_enabledSecurity ? "\"internal\"" : "\"all\"")
-        + ",\"contextMenu\":" + (m_sendRightClick ? "\"off\"" : "\"rightClickOnly\"") + ",\"renderer\":"
-        + jsonStringOrNull(m_renderingPath.renderer) + ",\"playerModules\":" + jsonStringArray(modules)
-        + ",\"likeliestPlayerModule\":" + jsonStringOrNull(likeliestPlayerModule(m_playerModules)) + "}";
-}
-
-// Compared as paths: the web engine may write the URL's escapes otherwise.
-bool RuffleFlashView::isMainMovie(const std::string& requestURL) const
-{
-    auto url = URL::URLWithString(requestURL);
-    return m_moviePath && url && url->isFileURL() && url->path() == m_moviePath;
-}
-
-const Bytes& RuffleFlashView::preparedMovie()
-{
-    if (m_preparedMovie.valid())
-        m_movie = m_preparedMovie.get();
-    return m_movie;
-}
-
-void RuffleFlashView::answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint)
-{
-    if (endpoint == bridge_endpoint::kConfig) {
-        // A page starting afresh: its player loads the main movie again.
-        m_movieServed = false;
-        respondWithText(request, configJSON(), "application/json");
-        return;
-    }
-    if (endpoint == bridge_endpoint::kReady) {
-        m_pageReady = true;
-        respondWithText(request, bridgeReply(Value::Null {}, m_waitingVariables), "application/json");
-        m_waitingVariables.clear();
-        return;
-    }
-    if (endpoint == bridge_endpoint::kReceived) {
-        noteReceived(request);
-        return;
-    }
-    if (endpoint == bridge_endpoint::kLog) {
-        systemLog("Flash player: " + requestBody(request));
-        respondWithText(request, "{}", "application/json");
-        return;
-    }
-    if (endpoint == bridge_endpoint::kStopped) {
-        auto stop = parseBridgeCall(requestBody(request));
-        respondWithText(request, "{}", "application/json");
-        // After a trap, the next player started in the same web process
-        // trapped far more often (3 starts of 15, against none of 15 in a
-        // new process): the page starts again in a new one.
-        startAgainAfterLosingThePlayer("the player stopped (" + (stop ? stop->name : "no reason given") + ")", true);
-        return;
-    }
-    auto call = parseBridgeCall(requestBody(request));
-    if (!call
-        || (endpoint != bridge_endpoint::kCall && endpoint != bridge_endpoint::kFSCommand
-            && endpoint != bridge_endpoint::kNavigate)) {
-        respondNotFound(request);
-        return;
-    }
-    if (endpoint == bridge_endpoint::kNavigate) {
-        std::int32_t target = kTargetNewWindow;
-        if (!call->arguments.empty() && call->arguments[0].isString()) {
-            const std::string& name = call->arguments[0].string();
-            if (name.empty() || name == "_self" || name == "_top" || name == "_parent")
-                target = kTargetThisView;
-        }
-        respondWithText(request, bridgeReply(Value::Null {}, {}), "application/json");
-        askNavigation(call->name, target);
-        return;
-    }
-
-    Value result;
-    ++m_bridgeDepth;
-    if (m_delegate) {
-        // Every call reaches the delegate whatever its name; the page turns
-        // the result into the call's value in the movie.
-        if (endpoint == bridge_endpoint::kCall)
-            result = m_delegate->flashViewCallFunctionWithArguments(*this, call->name, call->arguments);
-        else
-            result = m_delegate->flashViewInvokeFSCommandWithArguments(*this, call->name, call->arguments);
-    }
-    --m_bridgeDepth;
-    VariableAssignments variables;
-    if (m_bridgeDepth == 0)
-        variables.swap(m_replyVariables);
-    respondWithText(request, bridgeReply(result, variables), "application/json");
-}
-
-void RuffleFlashView::answerStream(WebKitURISchemeRequest* request, const std::string& requestURL)
-{
-    // The player's load of the main movie; later loads of the same URL are
-    // the movie's own and go to the delegate like any other.
-    if (!m_movieServed && isMainMovie(requestURL)) {
-        m_movieServed = true;
-        respondWithBytes(request, preparedMovie(), "application/x-shockwave-flash");
-        return;
-    }
-    auto url = URL::URLWithString(requestURL);
-    if (!url || !m_delegate) {
-        respondNotFound(request);
-        return;
-    }
-    // The page gets the response when the delegate opens the stream and
-    // reads each block as it comes; the delegate, whose call holds the main
-    // loop, turns it while the page is behind.
-    ChunkQueue::Reference queue(ChunkQueue::create());
-    std::optional<std::uint64_t> reportNumber;
-    const bool pageReports = requestHeader(request, kReportsReceivedHeader) == "1";
-    auto answer = [&](const URLResponse& response) {
-        ResponseHeaders headers;
-        // A body that fits the window needs no reports (and the page is spared
-        // the work of counting it).
-        const std::int64_t length = response.expectedContentLength;
-        if (pageReports && (length < 0 || std::uint64_t(length) > kPageWindow)) {
-            queue->limitReadingAhead(kPageWindow);
-            reportNumber = ++m_lastStreamNumber;
-            m_reportedStreams[*reportNumber] = queue.get();
-            headers.emplace_back(kStreamNumberHeader, std::to_string(*reportNumber));
-        }
-        GInputStream* body = chunkInputStreamNew(*queue);
-        respondWithStream(request, body, response.expectedContentLength,
-            response.MIMEType.value_or(contentTypeForPath(requestURL)), headers);
-        g_object_unref(body);
-    };
-    auto waitForRoom = [](ChunkQueue& full) {
-        if (!turnMainLoopUntilRoom(full))
-            systemLog("Flash player: a movie's reader stopped reading; the rest of the movie is dropped");
-    };
-    StreamingPluginStream stream(*url, *queue, answer, waitForRoom);
-    m_delegate->netscapeViewLoadStream(*this, stream);
-    if (reportNumber) {
-        // What is left is a few chunks at most: it goes without reports.
-        m_reportedStreams.erase(*reportNumber);
-        queue->stopLimitingReading();
-    }
-    if (!stream.wasStarted()) {
-        respondNotFound(request);
-        return;
-    }
-    stream.delegateReturned();
-}
-
-void RuffleFlashView::noteReceived(WebKitURISchemeRequest* request)
-{
-    // {"name": stream number, "arguments": [bytes received]}
-    auto report = parseBridgeCall(requestBody(request));
-    respondWithText(request, "{}", "application/json");
-    if (!report || report->arguments.empty() || !report->arguments[0].isNumber())
-        return;
-    const std::uint64_t number = std::strtoull(report->name.c_str(), nullptr, 10);
-    auto found = m_reportedStreams.find(number);
-    if (found != m_reportedStreams.end())
-        found->second->consumerReceived(std::uint64_t(std::max(0.0, report->arguments[0].number())));
+    return pageConfigurationJSON({.movieURL = m_movieURL,
+        .baseURL = m_baseURL,
+        .liveVariables = {std::begin(MovieStreams::kLiveVariables), std::end(MovieStreams::kLiveVariables)},
+        .background = m_background,
+        .enabledSecurity = bool(m_enabledSecurity),
+        .sendRightClick = bool(m_sendRightClick),
+        .renderer = m_renderingPath.renderer,
+        .playerModules = m_playerModules});
 }
 
 void RuffleFlashView::askNavigation(const std::string& pageURL, std::int32_t target)
@@ -429,7 +219,7 @@ gboolean RuffleFlashView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* d
         = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string text = uri ? uri : "";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && text == kPageURL) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && text == playerPageURL()) {
         webkit_policy_decision_use(decision);
         return TRUE;
     }
@@ -483,7 +273,7 @@ void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, bo
     systemLog("Flash player: " + what + "; starting the movie again");
     // Variables the page had not taken yet are lost with it; those of a
     // bridge call in flight have no reply to go out with.
-    m_replyVariables.clear();
+    m_bridge.pageLost();
     if (inNewProcess) {
         m_replacingWebProcess = true;
         webkit_web_view_terminate_web_process(m_webView);

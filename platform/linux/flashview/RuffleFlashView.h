@@ -18,9 +18,9 @@
 //                      the movie is scaled to fit it, aspect kept.
 
 #include "platform/FlashView.h"
-#include "platform/linux/flashview/BridgeMessages.h"
-#include "platform/linux/flashview/ChunkQueue.h"
 #include "platform/linux/flashview/FlashRenderer.h"
+#include "platform/linux/flashview/MovieStreams.h"
+#include "platform/linux/flashview/PageBridge.h"
 #include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/PlayerRestarts.h"
 #include "platform/linux/window/NativeView.h"
@@ -28,9 +28,8 @@
 #include <webkit2/webkit2.h>
 
 #include <future>
-#include <map>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::linux_desktop {
 
@@ -64,17 +63,12 @@ public:
     void answerSchemeRequest(WebKitURISchemeRequest* request);
 
 private:
-    void answerPlayerFile(WebKitURISchemeRequest* request, const std::string& path);
-    void answerBridge(WebKitURISchemeRequest* request, const std::string& endpoint);
-    void answerStream(WebKitURISchemeRequest* request, const std::string& requestURL);
-    void noteReceived(WebKitURISchemeRequest* request);
+    // The page's configuration (the bridge's config endpoint), as JSON.
     std::string configJSON();
-    const Bytes& preparedMovie();
-    bool isMainMovie(const std::string& requestURL) const;
     // Asks the delegate about a navigation of the page; policy 1 opens the
     // URL in the user's browser, any other leaves it.
     void askNavigation(const std::string& pageURL, std::int32_t target);
-    void sendVariablesToPage(const VariableAssignments& variables);
+    void runOnPage(const std::string& script);
     // The player's page, the main movie starting afresh.
     void loadPlayerPage();
     // The page's player is lost (WHAT says how): the page starts again, unless
@@ -108,29 +102,13 @@ private:
     Color m_background = Color::blackColor();
     BOOL m_enabledSecurity = YES;
     BOOL m_sendRightClick = NO;
-
-    // The main movie with the host's first-frame action, made on a worker
-    // thread while the web process starts; served when the player of a page
-    // asks for the movie's own URL the first time.
-    std::future<Bytes> m_preparedMovie;
-    Bytes m_movie;
-    bool m_movieServed = false;
     std::string m_movieURL;
-    std::optional<std::string> m_moviePath;
     std::string m_baseURL;
-    bool m_pageReady = false;
-    // Variables set while the page waits for a bridge reply go out with the
-    // reply; those set before the page is ready wait for it.
-    int m_bridgeDepth = 0;
-    VariableAssignments m_replyVariables;
-    VariableAssignments m_waitingVariables;
     PlayerRestarts m_restarts;
     // The web process is being ended so that the page starts in a new one.
     bool m_replacingWebProcess = false;
-    // The streams being filled whose page reports what it has received, by
-    // the number their response carries.
-    std::map<std::uint64_t, ChunkQueue*> m_reportedStreams;
-    std::uint64_t m_lastStreamNumber = 0;
+    MovieStreams m_streams;
+    PageBridge m_bridge;
 };
 
 } // namespace platform::linux_desktop

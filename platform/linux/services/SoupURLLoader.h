@@ -3,6 +3,7 @@
 #include "platform/URLLoading.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace platform::linux_desktop {
 
@@ -16,18 +17,28 @@ struct FetchLimits {
     unsigned totalSeconds = 60;
     unsigned maxRedirects = 5;
     std::size_t maxContentLength = std::size_t(256) << 20;
+    // The bytes that all the loader's web fetches hold at once: one fetch
+    // may reach its own limit alone, several share this. A fetch that would
+    // pass it fails, as one past its own limit does.
+    std::size_t totalContentLength = std::size_t(256) << 20;
 };
+
+class FetchBudget;
 
 // file (regular files only), http and https. Web transfers run on a thread
 // of their own through libsoup while the caller's main loop keeps turning,
 // so the window draws and closes while one runs.
 class SoupURLLoader final : public URLLoader {
 public:
-    explicit SoupURLLoader(FetchLimits limits = {}) : m_limits(limits) { }
+    explicit SoupURLLoader(FetchLimits limits = {});
     std::optional<Bytes> dataWithContentsOfURL(const URL& url) override;
+    // The body bytes that the web fetches under way hold now.
+    std::size_t heldContentBytes() const;
 
 private:
     FetchLimits m_limits;
+    // Shared with the transfers, which may outlive a wait that gave up.
+    std::shared_ptr<FetchBudget> m_budget;
 };
 
 } // namespace platform::linux_desktop

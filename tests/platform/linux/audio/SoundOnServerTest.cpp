@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +76,51 @@ TEST_F(SoundOnServer, SoundsOverlapAndADroppedSoundPlaysToItsEnd)
     std::this_thread::sleep_until(started + 1600ms);
     EXPECT_EQ(high->isPlaying(), platform::NO) << "the end of a sound clears its playing flag";
     EXPECT_LT(audio_check::analyse(pulse_test::record("out.monitor", 0.2), 44100, 500).levelDb, -60);
+}
+
+// The descriptors of this process that lead to PATH, removed or not.
+int descriptorsOf(const std::string& path)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && (target == path || target == path + " (deleted)"))
+            ++count;
+    }
+    return count;
+}
+
+// Waits for SOUND's end; a few seconds at most.
+bool ended(platform::Sound& sound)
+{
+    for (int step = 0; step < 100 && sound.isPlaying(); ++step)
+        std::this_thread::sleep_for(50ms);
+    return sound.isPlaying() == platform::NO;
+}
+
+TEST_F(SoundOnServer, APlayedRecordingLetsGoOfItsRemovedFile)
+{
+    struct Case {
+        const char* name;
+        bool stopped; // or played to its end
+    };
+    for (const Case& c : {Case {"played to its end", false}, Case {"stopped", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tone(c.stopped ? 2.0 : 0.3, 1000);
+        auto sound = sounds.soundWithContentsOfFile(path, platform::YES);
+        ASSERT_NE(sound, nullptr);
+        ASSERT_EQ(sound->play(), platform::YES);
+        std::filesystem::remove(path); // the movie's "delete recording" while it plays
+        EXPECT_GT(descriptorsOf(path), 0) << "the playback reads what was opened";
+        if (c.stopped) {
+            EXPECT_EQ(sound->stop(), platform::YES);
+        }
+        ASSERT_TRUE(ended(*sound));
+        // The sound is still held, as the delegate holds its last one.
+        EXPECT_EQ(descriptorsOf(path), 0) << "the removed file's space is never given back";
+        EXPECT_EQ(sound->play(), platform::NO) << "nothing left to play again";
+    }
 }
 
 TEST_F(SoundOnServer, FilesWithoutAudioMakeNoSound)

@@ -107,3 +107,28 @@ TEST(FlashSchemeURL, LastPathComponent)
     EXPECT_EQ(lastPathComponent("Main.swf"), "Main.swf");
     EXPECT_EQ(lastPathComponent("file:///a/"), "");
 }
+
+TEST(FlashSchemeURL, APlayerFileStaysInsideThePlayersFolder)
+{
+    struct Case {
+        const char* path;
+        const char* file; // none: refused
+    };
+    const Case cases[] = {
+        {"player.html", "/opt/player/player.html"},
+        {"ruffle/core.ruffle.js", "/opt/player/ruffle/core.ruffle.js"},
+        {"ruffle/./x.wasm", "/opt/player/ruffle/./x.wasm"},
+        {"../secret", nullptr},
+        {"ruffle/../../secret", nullptr},
+        {"/etc/passwd", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto file = playerFileInFolder("/opt/player", c.path);
+        ASSERT_EQ(file.has_value(), c.file != nullptr);
+        if (c.file)
+            EXPECT_EQ(file->string(), c.file);
+        else
+            EXPECT_FALSE(file.failure().reason.empty());
+    }
+}

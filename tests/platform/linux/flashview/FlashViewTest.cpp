@@ -13,6 +13,7 @@
 #include "platform/linux/services/SoupURLLoader.h"
 #include "platform/linux/window/GtkMainWindow.h"
 #include "platform/linux/window/NativeView.h"
+#include "tests/platform/linux/flashview/FlashViewHarness.h"
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
 
@@ -43,6 +44,7 @@
 
 using namespace platform;
 using namespace swfgen::script;
+using namespace flash_view_test;
 
 // The web engine and GTK keep their process-wide allocations to the end;
 // under AddressSanitizer those are not this code's leaks. Its quarantine of
@@ -137,59 +139,6 @@ swfgen::Bytes toneMovie(double seconds)
     return movie.bytes(swfgen::Compression::None);
 }
 
-// The web processes of this one's that are alive. GLib's directory reading
-// rather than std::filesystem's, for the reason given at AnyOutput.
-std::vector<pid_t> webProcesses()
-{
-    std::vector<pid_t> found;
-    GDir* proc = g_dir_open("/proc", 0, nullptr);
-    if (!proc)
-        return found;
-    while (const gchar* name = g_dir_read_name(proc)) {
-        std::ifstream stat(std::string("/proc/") + name + "/stat");
-        std::string pid, comm, state;
-        long parent = 0;
-        // comm holds no spaces here: "(WebKitWebProces)"
-        if ((stat >> pid >> comm >> state >> parent) && parent == long(getpid()) && comm == "(WebKitWebProces)"
-            && state != "Z")
-            found.push_back(pid_t(std::stol(pid)));
-    }
-    g_dir_close(proc);
-    return found;
-}
-
-// Kills (SIGKILL, as a crash would end it) every web process of this one's;
-// the number killed.
-int killWebProcesses()
-{
-    int killed = 0;
-    for (pid_t pid : webProcesses())
-        if (kill(pid, SIGKILL) == 0)
-            ++killed;
-    return killed;
-}
-
-// Kills (SIGKILL) the web process that runs the player: of this one's web
-// processes the one with the largest resident set, as the player's module
-// alone takes some hundred megabytes. A spare process that the web engine
-// keeps for the next page is left alone: killing it too would count as a
-// second loss of the player when the page reloads into it. The number killed.
-int killThePlayersWebProcess()
-{
-    pid_t largest = 0;
-    long largestPages = -1;
-    for (pid_t pid : webProcesses()) {
-        std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-        long size = 0;
-        long resident = 0;
-        if ((statm >> size >> resident) && resident > largestPages) {
-            largest = pid;
-            largestPages = resident;
-        }
-    }
-    return largest && kill(largest, SIGKILL) == 0 ? 1 : 0;
-}
-
 // Removes a folder and everything in it (GLib: see AnyOutput for why not std::filesystem).
 void removeTree(const std::string& path)
 {
@@ -218,22 +167,6 @@ public:
 };
 
 testing::Matcher<const std::string&> anyOutput() { return testing::MakeMatcher(new AnyOutput); }
-
-class SilentLog final : public SystemLog {
-public:
-    void write(std::string_view text) override { lines.emplace_back(text); }
-    std::vector<std::string> lines;
-};
-
-class RecordingWorkspace final : public Workspace {
-public:
-    BOOL openURL(const URL& url) override
-    {
-        opened.push_back(url.absoluteString());
-        return YES;
-    }
-    std::vector<std::string> opened;
-};
 
 class ProbeDelegate final : public ESFlashViewDelegate {
 public:
@@ -352,55 +285,17 @@ std::string writeSparseContainer(const std::string& folder, swfgen::Bytes movie,
     return written ? path : std::string();
 }
 
-class FlashViewTest : public testing::Test {
+class FlashViewTest : public testing::Test, protected flash_view_test::FlashViewHarness {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !gtk_init_check(nullptr, nullptr))
+        if (!open(delegate))
             GTEST_SKIP() << "no X display";
-        m_services.emplace(Services {.log = &log,
-            .notificationCenter = &notifications,
-            .workspace = &workspace,
-            .flashPlayer = &player});
-        player.setFlashPluginPath(GG_TEST_FLASH_PLUGIN_DIR);
-        window = std::make_unique<linux_desktop::GtkMainWindow>(Rect {{0, 0}, {320, 240}});
-        window->show();
-        view = ESFlashView::initWithFrame(window->contentView().bounds());
-        // As the application configures it.
-        view->setEnabledSecurity(NO);
-        view->setSendRightClick(YES);
-        view->setDelegate(&delegate);
-        window->contentView().addSubview(*view);
     }
 
-    void TearDown() override
-    {
-        view.reset();
-        window.reset();
-        m_services.reset();
-    }
+    void TearDown() override { close(); }
 
-    // Runs the main loop until DONE holds or SECONDS have passed.
-    bool runUntil(const std::function<bool()>& done, double seconds = 30)
-    {
-        gint64 end = g_get_monotonic_time() + gint64(seconds * 1e6);
-        while (!done() && g_get_monotonic_time() < end) {
-            if (!g_main_context_iteration(nullptr, FALSE))
-                g_usleep(1000);
-        }
-        return done();
-    }
-
-    SilentLog log;
-    LocalNotificationCenter notifications;
-    RecordingWorkspace workspace;
-    linux_desktop::RuffleFlashPlayer player;
     ProbeDelegate delegate;
-    std::unique_ptr<linux_desktop::GtkMainWindow> window;
-    std::unique_ptr<ESFlashView> view;
-
-private:
-    std::optional<ScopedServices> m_services;
 };
 
 } // namespace
@@ -830,12 +725,6 @@ TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
     auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
         [](const std::string& line) { return line.find("web process") != std::string::npos; });
     EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
-}
-
-// The web view under a Flash view.
-WebKitWebView* webViewOf(ESFlashView& view)
-{
-    return WEBKIT_WEB_VIEW(dynamic_cast<linux_desktop::NativeView&>(view).widget());
 }
 
 // A real trap of WebAssembly on the page, outside any call that could catch

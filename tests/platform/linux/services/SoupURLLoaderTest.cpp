@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,69 @@ TEST_F(SoupURLLoaderTest, ContentUpToTheLimitOnly)
         for (const std::string& url : urls)
             EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom(url)).has_value(), c.fetched) << url << " limit " << c.limit;
     }
+}
+
+// Bodies without a length are counted as they arrive, after decoding: a
+// gzip bomb is refused at the limit of what it unpacks to.
+TEST_F(SoupURLLoaderTest, BodiesAreBoundedAsTheyArriveWhateverTheirEncoding)
+{
+    constexpr std::size_t kLimit = std::size_t(8) << 20;
+    SoupURLLoader loader(FetchLimits {.maxContentLength = kLimit});
+    for (const char* kind : {"/gzip/", "/chunked/"}) {
+        struct Case {
+            std::size_t length;
+            bool fetched;
+        };
+        for (const Case& c : {Case {kLimit, true}, Case {kLimit + 1, false}, Case {std::size_t(1) << 30, false}}) {
+            const std::string path = kind + std::to_string(c.length);
+            auto content = loader.dataWithContentsOfURL(urlFrom(server.url(path)));
+            EXPECT_EQ(content.has_value(), c.fetched) << path;
+            if (content) {
+                EXPECT_EQ(content->size(), c.length) << path;
+                EXPECT_EQ(std::count(content->begin(), content->end(), 0), std::ptrdiff_t(c.length)) << path;
+            }
+            EXPECT_EQ(loader.heldContentBytes(), 0u) << path;
+        }
+    }
+}
+
+// Fetches that overlap (one asked for while another turns the main loop, as
+// the view answers requests in between) hold no more than the total between
+// them; what a fetch held is free again once it ends.
+TEST_F(SoupURLLoaderTest, FetchesAtOnceShareOneTotal)
+{
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    SoupURLLoader loader(
+        FetchLimits {.totalSeconds = 30, .maxContentLength = 8 * kMiB, .totalContentLength = 12 * kMiB});
+    struct Inner {
+        SoupURLLoader& loader;
+        LoopbackServer& server;
+        std::optional<content_test::Bytes> passing, fitting;
+        bool ran = false;
+    } inner {loader, server, std::nullopt, std::nullopt};
+    auto whileHeld = [](gpointer data) -> gboolean {
+        auto& in = *static_cast<Inner*>(data);
+        if (in.loader.heldContentBytes() < 6 * kMiB)
+            return G_SOURCE_CONTINUE;
+        in.passing = in.loader.dataWithContentsOfURL(urlFrom(in.server.url("/chunked/" + std::to_string(7 * kMiB))));
+        in.fitting = in.loader.dataWithContentsOfURL(urlFrom(in.server.url("/chunked/" + std::to_string(6 * kMiB))));
+        in.ran = true;
+        in.server.release();
+        return G_SOURCE_REMOVE;
+    };
+    const guint timer = g_timeout_add(5, whileHeld, &inner);
+    auto outer = loader.dataWithContentsOfURL(urlFrom(server.url("/hold/" + std::to_string(6 * kMiB))));
+    if (!inner.ran)
+        g_source_remove(timer);
+    ASSERT_TRUE(inner.ran) << "the held body never arrived";
+    EXPECT_FALSE(inner.passing) << "7 MiB beside 6 MiB pass the total of 12";
+    ASSERT_TRUE(inner.fitting);
+    EXPECT_EQ(inner.fitting->size(), 6 * kMiB);
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->size(), 6 * kMiB);
+    EXPECT_EQ(loader.heldContentBytes(), 0u);
+    auto alone = loader.dataWithContentsOfURL(urlFrom(server.url("/chunked/" + std::to_string(8 * kMiB))));
+    EXPECT_TRUE(alone) << "the fetches that ended still count";
 }
 
 // Paths that open() or read() would wait on for good fail at once.
