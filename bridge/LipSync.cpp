@@ -4,6 +4,7 @@
 #include "platform/FileHandle.h"
 #include "platform/PathString.h"
 #include "platform/Services.h"
+#include "platform/SystemLog.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,15 @@ constexpr std::size_t kCountOffset = 16;
 constexpr std::size_t kCodesOffset = 20;
 constexpr std::uint8_t kCodeBase = 48;
 constexpr std::uint8_t kCodeLimit = 80; // the first code without an ASCII character
+constexpr const char* kLipSyncFolder = "LipSync";
+
+// An author wonders why a character's mouth stays still: which name the
+// movie asked for and where its file was looked for.
+void noteNoLipSyncFile(const std::string& name, const std::string& why)
+{
+    platform::authorDiagnostic("LIPSYNC " + name + ": " + why + " in " + platform::mainBundle().bundlePath()
+        + "/Contents/Resources/" + kLipSyncFolder);
+}
 
 // The text of a zero-filled holding buffer of kLipSyncHoldingCapacity bytes.
 std::string textOfHolding(const platform::Bytes& holding)
@@ -62,12 +72,19 @@ std::string lipSyncTextAtPath(const std::string& path)
 
 std::string lipSyncTextForName(const std::string& name)
 {
-    auto path = platform::mainBundle().pathForResourceOfTypeInDirectory(name, "LIP", "LipSync");
-    if (!path)
+    auto path = platform::mainBundle().pathForResourceOfTypeInDirectory(name, "LIP", kLipSyncFolder);
+    if (!path) {
+        noteNoLipSyncFile(name, "no file " + name + ".LIP");
         return {};
+    }
     // The movie names the file: a link in the folder may not lead it out.
     const std::string folder = platform::stringByDeletingLastPathComponent(*path);
-    return textOfFile(platform::FileHandle::fileHandleForReadingInsideFolder(*path, folder).get());
+    std::unique_ptr<platform::FileHandle> file = platform::FileHandle::fileHandleForReadingInsideFolder(*path, folder);
+    if (!file) {
+        noteNoLipSyncFile(name, name + ".LIP is no regular file inside the folder");
+        return {};
+    }
+    return textOfFile(file.get());
 }
 
 } // namespace bridge

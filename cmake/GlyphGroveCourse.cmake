@@ -11,15 +11,17 @@ set(GG_COURSE_MODULE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 # gg_bundle_course(TARGET name RESOURCES dir MAIN_MOVIE file
 #     [CONTAINER file | PACK_DIR dir PACK_INPUTS files...]
-#     [LIP_FILES files...] [LIP_SOURCES files...]
+#     [LIP_FILES files...] [LIP_SOURCES files...] [LIP_SPEECH files... SPEECH_FPS n]
 #     PACK_TOOL target LIPSYNC_TOOL target [DEPENDS targets...] [COURSE_ID text])
+# LIP_SPEECH are WAV files of speech, NAME.wav becoming NAME.LIP at SPEECH_FPS
+# frames a second (the frame rate of the movie that plays them).
 # PACK_DIR holds the data/ folder to pack; PACK_INPUTS are its files (for the
 # build to know when to pack again). COURSE_ID names the course: when it
 # differs from the one last laid out in this build tree, the earlier course's
 # files are removed at configure time already.
 function(gg_bundle_course)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;RESOURCES;MAIN_MOVIE;CONTAINER;PACK_DIR;PACK_TOOL;LIPSYNC_TOOL;COURSE_ID"
-        "PACK_INPUTS;LIP_FILES;LIP_SOURCES;DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;RESOURCES;MAIN_MOVIE;CONTAINER;PACK_DIR;PACK_TOOL;LIPSYNC_TOOL;COURSE_ID;SPEECH_FPS"
+        "PACK_INPUTS;LIP_FILES;LIP_SOURCES;LIP_SPEECH;DEPENDS")
     set(resources "${arg_RESOURCES}")
     set(work "${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}")
 
@@ -95,6 +97,21 @@ function(gg_bundle_course)
             COMMAND ${arg_LIPSYNC_TOOL} "${source}" "${output}"
             DEPENDS "${source}" "$<TARGET_FILE:${arg_LIPSYNC_TOOL}>"
             COMMENT "Lip-sync file ${name}.LIP"
+            VERBATIM
+        )
+        list(APPEND outputs "${output}")
+        list(APPEND lip_names "${name}.LIP")
+    endforeach()
+
+    foreach(speech IN LISTS arg_LIP_SPEECH)
+        get_filename_component(name "${speech}" NAME_WLE)
+        set(output "${resources}/LipSync/${name}.LIP")
+        add_custom_command(
+            OUTPUT "${output}"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${resources}/LipSync"
+            COMMAND ${arg_LIPSYNC_TOOL} --wav --fps ${arg_SPEECH_FPS} "${speech}" "${output}"
+            DEPENDS "${speech}" "$<TARGET_FILE:${arg_LIPSYNC_TOOL}>"
+            COMMENT "Lip-sync file ${name}.LIP from speech"
             VERBATIM
         )
         list(APPEND outputs "${output}")

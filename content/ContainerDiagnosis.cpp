@@ -34,18 +34,15 @@ std::string loadFault(IndexLoad load, const ContainerShape& shape)
 std::optional<std::string> indexFault(const ContainerShape& shape, const std::uint8_t* headerData,
     std::int32_t headerSz)
 {
-    const std::uint64_t movieArea = shape.fileSize - kTrailerLength - std::uint64_t(headerSz);
-    const IndexJudgement judgement = judgeIndex(headerData, std::size_t(headerSz), movieArea);
-    const std::string counts
-        = std::to_string(judgement.outside) + " of " + std::to_string(judgement.entries) + " entries outside the file";
-    switch (judgement.verdict) {
+    const IndexReading reading = readIndex(headerData, std::size_t(headerSz), shape.fileSize);
+    switch (reading.verdict) {
     case IndexVerdict::Plausible:
         return std::nullopt;
-    case IndexVerdict::NoEntries:
-        return std::string(describe(judgement.verdict)) + " (" + std::to_string(headerSz) + " bytes)";
     case IndexVerdict::EntriesOutsideFile:
+        return std::string(describe(reading.verdict)) + " (" + std::to_string(reading.outside) + " of "
+            + std::to_string(reading.entries.size()) + " entries outside the file)";
     case IndexVerdict::DoesNotDecrypt:
-        return std::string(describe(judgement.verdict)) + " (" + counts + ")";
+        return std::string(describe(reading.verdict)) + " (no entry that a request can reach lies inside the file)";
     }
     return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include "platform/FileHandle.h"
 #include "platform/SystemLog.h"
 
+#include <cstdio>
+
 namespace content {
 
 const char* describe(StreamAnswer answer)
@@ -54,6 +56,8 @@ StreamAnswer MovieStreamService::loadStream(platform::PluginStream& stream)
     const StreamAnswer answer = answerFromContainer(stream, url);
     if (std::optional<std::string> why = whyNotAnswered(answer))
         platform::systemLog(text + ": " + *why);
+    else if (answer == StreamAnswer::NotInIndex)
+        platform::authorDiagnostic(text + ": not in the course's container (" + describeEntryKey(url) + ")");
     return answer;
 }
 
@@ -82,12 +86,23 @@ std::optional<std::string> MovieStreamService::whyNotAnswered(StreamAnswer answe
     return std::nullopt;
 }
 
-bool MovieStreamService::lookUpMovie(const platform::URL& url)
+std::uint32_t MovieStreamService::entryKeyCRC(const std::string& key) const
+{
+    return m_fields.MyCRC32.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
+}
+
+std::string MovieStreamService::describeEntryKey(const platform::URL& url) const
 {
     const std::string key = entryKeyForURL(url);
-    const std::uint32_t crc
-        = m_fields.MyCRC32.FullCRC(reinterpret_cast<const unsigned char*>(key.data()), std::uint32_t(key.size()));
-    return lookUpIndexEntry(m_fields.headerData, m_fields.headerSz, crc, m_fields.startOffset, m_fields.endOffset);
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", entryKeyCRC(key));
+    return "entry key " + key + ", CRC " + crc;
+}
+
+bool MovieStreamService::lookUpMovie(const platform::URL& url)
+{
+    return lookUpIndexEntry(m_fields.headerData, m_fields.headerSz, entryKeyCRC(entryKeyForURL(url)),
+        m_fields.startOffset, m_fields.endOffset);
 }
 
 StreamAnswer MovieStreamService::answerFromContainer(platform::PluginStream& stream, const platform::URL& url)

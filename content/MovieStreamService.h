@@ -48,6 +48,9 @@ private:
     StreamAnswer passThrough(platform::PluginStream& stream, const platform::URL& url);
     // The log's word on a movie request the container did not answer whole.
     std::optional<std::string> whyNotAnswered(StreamAnswer answer) const;
+    std::uint32_t entryKeyCRC(const std::string& key) const;
+    // "entry key KEY, CRC xxxxxxxx", as glyphgrove-pack key and list show them.
+    std::string describeEntryKey(const platform::URL& url) const;
 
     ContentFields m_fields;
     ContainerLocator m_locateContainer;

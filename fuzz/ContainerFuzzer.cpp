@@ -138,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     content::MovieStreamService service(
         store.fields(), [&] { return std::optional<std::string>(file.path); }, nullptr);
     const auto url = platform::URL::URLWithString("gg://fuzz/data/wrapper/swf/x.swf");
+    bool served = false;
     for (std::int32_t at = 0; at + 4 <= store.headerSz && at < 12 * 3; at += 12) {
         const std::uint32_t crc = std::uint32_t(content::readBigEndian32(store.headerData + at));
         if (!content::lookUpIndexEntry(store.headerData, store.headerSz, crc, store.startOffset, store.endOffset))
@@ -149,7 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stream.checkEnd(result == content::BodyStreamResult::Streamed ? content::StreamAnswer::FromContainer
                 : result == content::BodyStreamResult::ShortRead      ? content::StreamAnswer::ShortRead
                                                                       : content::StreamAnswer::RangeOutsideFile);
+        // The index's last four bytes serve an empty movie in any index,
+        // noise too: they tell nothing of the key.
+        served = served || (result == content::BodyStreamResult::Streamed && at + 4 < store.headerSz);
     }
+    // A container that serves a movie is never blamed on the key.
+    if (served && problem && problem->find("wrong key") != std::string::npos)
+        std::abort();
     // And one request through the whole service.
     CheckingStream stream(*url);
     stream.checkEnd(service.loadStream(stream));

@@ -36,6 +36,13 @@ Bundle& mainBundle() { return required(services().mainBundle, "main bundle"); }
 
 void systemLog(std::string_view text) { required(services().log, "system log").write(text); }
 
+void authorDiagnostic(std::string_view text)
+{
+    SystemLog& log = required(services().log, "system log");
+    if (log.writesAuthorDiagnostics())
+        log.write(text);
+}
+
 Application& NSApp() { return required(services().application, "application"); }
 
 void prepareForTermination()

@@ -17,6 +17,8 @@ packages=(
     libgtk-3-dev libwebkit2gtk-4.1-dev libepoxy-dev nlohmann-json3-dev nodejs npm
     # the desktop's files: the icon drawn at build time, and their validators
     librsvg2-bin desktop-file-utils appstream file man-db
+    # the settings' schema compiled at build time, gsettings in its tests
+    libglib2.0-bin
     # audio
     libpulse-dev pulseaudio pulseaudio-utils
     libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package without network, checks it with lintian,
-# installs it with apt-get, runs the installed program on the demo course
-# (tests/e2e, scenario "installed"), and purges it, leaving no file behind.
+# Builds the Debian packages (rhyme-rockets and rhyme-rockets-tools) without
+# network, checks them with lintian (no error, no warning), installs the tools
+# alone and runs them, installs the application and runs it on the lesson course
+# (tests/e2e, scenario "installed"), and purges both, leaving no file behind.
 #   scripts/package-test.sh [OUTPUT_DIR]     (default: build-package/)
 # Needs root (apt-get) and a machine that may install packages: CI's.
 set -euo pipefail
@@ -41,27 +42,58 @@ else
 fi
 (cd "$src" && DEB_BUILD_OPTIONS="parallel=${GG_PACKAGE_JOBS:-$(nproc)}" \
     unshare -n sh -c 'ip link set lo up && exec dpkg-buildpackage -us -uc -b')
-deb=$(ls "$out"/rhyme-rockets_*.deb)
-echo "package: $deb"
+app_deb=$(ls "$out"/rhyme-rockets_*.deb)
+tools_deb=$(ls "$out"/rhyme-rockets-tools_*.deb)
+echo "packages: $app_deb $tools_deb"
 
-lintian --fail-on error --tag-display-limit 0 "$deb"
+lintian --fail-on error,warning --tag-display-limit 0 "$app_deb" "$tools_deb"
 
 status=0
-apt-get install -y --no-install-recommends "$deb"
-installed_files=$(dpkg-query -L rhyme-rockets)
+fail() { echo "FAIL: $*"; status=1; }
+
+# The split: the course tools and their manual pages in one package, all
+# the rest in the other, and the application recommending what it talks to.
+tools_listing=$(dpkg-deb -c "$tools_deb" | awk '{print $NF}' | grep -v '/$' | sed 's|^\./||' | grep -v '^usr/share/doc/' | LC_ALL=C sort)
+expected_tools=$(printf '%s\n' usr/bin/glyphgrove-lipsync usr/bin/glyphgrove-pack \
+    usr/share/man/man1/glyphgrove-lipsync.1.gz usr/share/man/man1/glyphgrove-pack.1.gz)
+[[ $tools_listing == "$expected_tools" ]] || fail "rhyme-rockets-tools holds '$tools_listing', expected '$expected_tools'"
+app_listing=$(dpkg-deb -c "$app_deb")
+grep -q glyphgrove- <<<"$app_listing" && fail "rhyme-rockets holds course tools too"
+grep -q 'usr/bin/rhyme-rockets$' <<<"$app_listing" || fail "rhyme-rockets holds no launcher"
+recommends=$(dpkg-deb -f "$app_deb" Recommends)
+[[ $recommends == "pulseaudio | pipewire-pulse, xdg-utils" ]] || fail "rhyme-rockets recommends '$recommends'"
+
+# The tools alone, without the application, as an author runs them.
+apt-get install -y --no-install-recommends "$tools_deb"
+tools_files=$(dpkg-query -L rhyme-rockets-tools)
+work=$(mktemp -d)
+mkdir -p "$work/movies/data/wrapper/swf"
+printf 'menu movie' >"$work/movies/data/wrapper/swf/Menu.swf"
+printf '1 2 3\n' >"$work/hello.txt"
+if /usr/bin/glyphgrove-pack build "$work/movies" "$work/glyphgrove.bin" >/dev/null &&
+    /usr/bin/glyphgrove-pack verify "$work/glyphgrove.bin" "$work/movies" >/dev/null &&
+    [[ $(/usr/bin/glyphgrove-pack cat "$work/glyphgrove.bin" file:///c/data/wrapper/swf/Menu.swf) == "menu movie" ]] &&
+    /usr/bin/glyphgrove-lipsync "$work/hello.txt" "$work/hello.LIP" && [[ -s $work/hello.LIP ]]; then
+    echo "PASS: the installed course tools pack, check and read a container and make a lip-sync file"
+else
+    fail "the installed course tools do not work"
+fi
+rm -rf "$work"
+
+apt-get install -y --no-install-recommends "$app_deb"
+app_files=$(dpkg-query -L rhyme-rockets)
 E2E_SCENARIOS=installed bash tests/e2e/run.sh /usr/bin/rhyme-rockets "$out/e2e-artifacts" || status=1
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y rhyme-rockets
+DEBIAN_FRONTEND=noninteractive apt-get purge -y rhyme-rockets rhyme-rockets-tools
 left=()
 while IFS= read -r path; do
     [[ -n $path && -e $path && ! -d $path ]] && left+=("$path")
-done <<<"$installed_files"
+done <<<"$app_files"$'\n'"$tools_files"
 [[ -e /usr/lib/rhyme-rockets ]] && left+=(/usr/lib/rhyme-rockets)
 if ((${#left[@]})); then
-    echo "FAIL: purging the package left ${left[*]}"
-    status=1
+    fail "purging the packages left ${left[*]}"
 else
-    echo "PASS: purging the package leaves none of its files"
+    echo "PASS: purging the packages leaves none of their files"
 fi
 cd "$project"
 exit $status

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the application bundle with the demo course and starts it.
+# Builds the application bundle with the lesson course and starts it.
 #
 # With a display ($DISPLAY) the window opens there. Without one, the course
 # runs on a virtual screen (Xvfb, 1280 × 800, with the openbox window

@@ -54,6 +54,14 @@ Expr call(const std::string& function, const std::vector<Expr>& args)
     };
 }
 
+Expr construct(const std::string& className, const std::vector<Expr>& args)
+{
+    return [className, args](Actions& a) {
+        pushArgs(a, args);
+        a.push({className}).op(Op::NewObject);
+    };
+}
+
 Expr callMethod(Expr object, const std::string& method, const std::vector<Expr>& args)
 {
     return [object, method, args](Actions& a) {
@@ -126,6 +134,13 @@ void setLocal(Actions& a, const std::string& name, Expr value)
     a.push({name});
     value(a);
     a.op(Op::DefineLocal);
+}
+
+void setVariable(Actions& a, const std::string& name, Expr value)
+{
+    a.push({name});
+    value(a);
+    a.op(Op::SetVariable);
 }
 
 void evaluate(Actions& a, Expr e)

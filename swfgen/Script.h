@@ -18,6 +18,7 @@ Expr var(const std::string& name); // a variable in scope: a local, a timeline v
 Expr path(const std::string& dotted); // "flash.external.ExternalInterface"
 Expr member(Expr object, const std::string& name);
 Expr call(const std::string& function, const std::vector<Expr>& args);
+Expr construct(const std::string& className, const std::vector<Expr>& args); // new className(args...)
 Expr callMethod(Expr object, const std::string& method, const std::vector<Expr>& args);
 Expr binary(Expr left, Op op, Expr right);
 Expr logicalNot(Expr value);
@@ -28,6 +29,7 @@ Expr function(const std::vector<std::string>& params, const Block& body);
 
 void setMember(Actions& a, Expr object, const std::string& name, Expr value);
 void setLocal(Actions& a, const std::string& name, Expr value); // var name = value
+void setVariable(Actions& a, const std::string& name, Expr value); // name = value, in the scope's timeline
 void evaluate(Actions& a, Expr e); // an expression statement: its value is dropped
 void trace(Actions& a, Expr e);
 void ifElse(Actions& a, Expr condition, const Block& then, const Block& otherwise = {});

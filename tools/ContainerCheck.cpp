@@ -5,7 +5,6 @@
 #include "content/IndexPlausibility.h"
 #include "content/MovieBodyStreamer.h"
 #include "platform/FileHandle.h"
-#include "tools/IndexReachability.h"
 
 #include <cstdio>
 #include <cstring>
@@ -87,7 +86,7 @@ void checkSources(const std::string& path, const ContainerContents& contents, co
             report.problems.push_back(file.relativePath + ": does not decrypt back to the file");
         ++report.filesChecked;
     }
-    for (const IndexEntry& entry : contents.entries) {
+    for (const content::IndexEntryAt& entry : contents.entries) {
         if (!claimed.count(entry.crc))
             report.problems.push_back("entry " + hex8(entry.crc) + ": no file in the source folder has this key");
     }
@@ -97,12 +96,11 @@ void checkSources(const std::string& path, const ContainerContents& contents, co
 
 std::optional<std::string> undecryptedIndex(const std::uint8_t* plainIndex, std::int32_t length, std::uint64_t fileSize)
 {
-    const std::uint64_t movieArea = fileSize - content::kTrailerLength - std::uint64_t(length);
-    const content::IndexJudgement judgement = content::judgeIndex(plainIndex, std::size_t(length), movieArea);
-    if (judgement.verdict != content::IndexVerdict::DoesNotDecrypt)
+    const content::IndexReading reading = content::readIndex(plainIndex, std::size_t(length), fileSize);
+    if (reading.verdict != content::IndexVerdict::DoesNotDecrypt)
         return std::nullopt;
-    return std::string(content::describe(judgement.verdict)) + " (no entry of " + std::to_string(judgement.entries)
-        + " points inside the file)";
+    return std::string(content::describe(reading.verdict)) + " (no entry that a request can reach lies inside the "
+        + std::to_string(fileSize) + "-byte file)";
 }
 
 ContainerContents readContainer(const std::string& path, const Key16& key)
@@ -129,12 +127,10 @@ ContainerContents readContainer(const std::string& path, const Key16& key)
     }
     contents.indexLength = store.headerSz;
     contents.plainIndex.assign(store.headerData, store.headerData + store.headerSz);
-    for (std::size_t at = 0; at + content::kIndexEntryLength <= std::size_t(store.headerSz);
-         at += content::kIndexEntryLength) {
-        const std::uint8_t* entry = store.headerData + at;
-        contents.entries.push_back({std::uint32_t(content::readBigEndian32(entry)), content::readBigEndian32(entry + 4),
-            content::readBigEndian32(entry + 8)});
-    }
+    content::IndexReading reading
+        = content::readIndex(store.headerData, std::size_t(store.headerSz), contents.fileSize);
+    contents.entries = std::move(reading.entries);
+    contents.onGrid = reading.onGrid;
     return contents;
 }
 
@@ -149,14 +145,16 @@ CheckReport checkContainer(const std::string& path, const Key16& key, const Key1
         return report;
     }
     const std::uint64_t area = contents.movieAreaLength();
-    for (const IndexEntry& entry : contents.entries) {
-        if (entry.start < 0 || entry.end < entry.start || std::uint64_t(entry.end) > area)
+    for (const content::IndexEntryAt& entry : contents.entries) {
+        if (!entry.inside)
             report.problems.push_back("entry " + hex8(entry.crc) + ": range " + std::to_string(entry.start) + " to "
                 + std::to_string(entry.end) + " is not inside the movie area (0 to " + std::to_string(area) + ")");
     }
-    for (std::size_t blocked : unreachableEntries(contents.plainIndex.data(), contents.plainIndex.size()))
-        report.problems.push_back("entry " + std::to_string(blocked) + " (" + hex8(contents.entries[blocked].crc)
-            + "): unreachable, its CRC bytes occur earlier in the index");
+    for (const content::IndexEntryAt& entry : contents.entries) {
+        if (!entry.reachable)
+            report.problems.push_back("entry " + std::to_string(entry.position / content::kIndexEntryLength) + " ("
+                + hex8(entry.crc) + "): unreachable, its CRC bytes occur earlier in the index");
+    }
     if (sources)
         checkSources(path, contents, key, iv, *sources, report);
     return report;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a container back the way the application does and checking it.
 
+#include "content/IndexPlausibility.h"
 #include "tools/HexKey.h"
 #include "tools/SourceTree.h"
 
@@ -11,28 +12,26 @@
 
 namespace pack {
 
-struct IndexEntry {
-    std::uint32_t crc = 0;
-    std::int32_t start = 0;
-    std::int32_t end = 0;
-};
-
 struct ContainerContents {
     std::string error; // empty when the index could be loaded
     std::uint64_t fileSize = 0;
     std::int32_t indexLength = 0;
-    std::vector<IndexEntry> entries; // the whole 12-byte entries, in index order
+    // In index order: the whole 12-byte entries of an index on the grid, or
+    // the positions where the service finds a movie in one that is not.
+    std::vector<content::IndexEntryAt> entries;
+    bool onGrid = true;
     std::vector<std::uint8_t> plainIndex;
     std::uint64_t movieAreaLength() const { return fileSize - 317 - std::uint64_t(indexLength); }
 };
 
-// The reason to think an index decrypted with the wrong key material: none of
-// its entries points inside the movie area.
+// The reason to think an index decrypted with the wrong key material: no
+// position that a request can reach gives a range inside the movie area.
 std::optional<std::string> undecryptedIndex(const std::uint8_t* plainIndex, std::int32_t length,
     std::uint64_t fileSize);
 
-// Loads the index with the application's own reader; an index that does not
-// decrypt is an error, not a list of nonsense offsets.
+// Loads the index with the application's own reader and reads it as the
+// lookup does; an index that does not decrypt is an error, not a list of
+// nonsense offsets.
 ContainerContents readContainer(const std::string& path, const Key16& key);
 
 struct CheckReport {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,11 +34,14 @@ constexpr const char* kUsage
       "\n"
       "Commands:\n"
       "  build SOURCE_DIR OUTPUT        pack every file below SOURCE_DIR into the container OUTPUT\n"
-      "  list CONTAINER                 one line per index entry: CRC, start offset, end offset\n"
+      "  list CONTAINER [SOURCE_DIR]    one line per index entry: CRC, start offset, end offset\n"
+      "                                 (and the file of SOURCE_DIR with that entry's key)\n"
       "  key URL                        the entry key a request for URL looks up, and its CRC-32\n"
       "  cat CONTAINER URL              the bytes the application serves for URL, on standard output\n"
       "  verify CONTAINER [SOURCE_DIR]  check index, ranges and reachability (and that the container\n"
       "                                 holds exactly the files of SOURCE_DIR)\n"
+      "A SOURCE_DIR with a main movie GlyphGrove.swf is a course folder: its main movie,\n"
+      "glyphgrove.bin and LipSync/ are not the container's and are left out.\n"
       "\n"
       "Options:\n"
       "  --key HEX        the AES-128 key, 32 hex digits, instead of the built-in one\n"
@@ -71,6 +75,12 @@ bool isRegularFile(const std::string& path)
 {
     std::error_code error;
     return fs::is_regular_file(path, error);
+}
+
+// A course folder is read the way the build packs it: its movies only.
+SourceScope sourceScopeOf(const std::string& sourceDir)
+{
+    return isCourseFolder(sourceDir) ? SourceScope::CourseMovies : SourceScope::EveryFile;
 }
 
 // The service logs every request URL; the tool's standard output carries
@@ -153,15 +163,27 @@ int buildCommand(const std::string& sourceDir, const std::string& output, const 
     return kSuccess;
 }
 
-int listCommand(const std::string& container, const KeyMaterial& keys)
+int listCommand(const std::string& container, const std::string* sourceDir, const KeyMaterial& keys)
 {
     if (!isRegularFile(container))
         return fail(kBadInput, "list", container, "not a readable file");
+    std::map<std::uint32_t, std::string> names;
+    if (sourceDir) {
+        const SourceScan scan = scanSourceTree(*sourceDir, container, sourceScopeOf(*sourceDir));
+        if (!scan.error.empty())
+            return fail(kBadInput, "list", *sourceDir, scan.error);
+        for (const SourceFile& file : scan.files)
+            names.emplace(file.crc, file.relativePath);
+    }
     ContainerContents contents = readContainer(container, keys.key);
     if (!contents.error.empty())
         return fail(kBadInput, "list", container, contents.error);
-    for (const IndexEntry& entry : contents.entries)
-        std::cout << hex8(entry.crc) << '\t' << entry.start << '\t' << entry.end << '\n';
+    for (const content::IndexEntryAt& entry : contents.entries) {
+        std::cout << hex8(entry.crc) << '\t' << entry.start << '\t' << entry.end;
+        if (auto name = names.find(entry.crc); name != names.end())
+            std::cout << '\t' << name->second;
+        std::cout << '\n';
+    }
     return kSuccess;
 }
 
@@ -199,17 +221,23 @@ int catCommand(const std::string& container, const std::string& text, const KeyM
         = content::loadContainerIndex(container, store.key1, store.headerData, store.headerSz, &shape);
     if (load == content::IndexLoad::NoContainer || load == content::IndexLoad::Unreadable)
         return fail(kBadInput, "cat", container, content::describe(load));
-    if (load == content::IndexLoad::Loaded) {
-        if (std::optional<std::string> fault = undecryptedIndex(store.headerData, store.headerSz, shape.fileSize))
-            return fail(kBadInput, "cat", container, *fault);
-    }
 
+    // The service answers first, as in the application: whatever it finds
+    // is served, however the rest of the index looks.
     content::MovieStreamService service(
         store.fields(), [&] { return std::optional<std::string>(container); }, nullptr);
     StdoutStream stream(*url);
     const content::StreamAnswer answer = service.loadStream(stream);
     if (stream.failed())
         return fail(kBadInput, "cat", "standard output", "write failed");
+    if (answer == content::StreamAnswer::FromContainer)
+        return kSuccess;
+    // Only now, with nothing served, may the index's noise be blamed on the key.
+    if (load == content::IndexLoad::Loaded
+        && (answer == content::StreamAnswer::NotInIndex || answer == content::StreamAnswer::RangeOutsideFile)) {
+        if (std::optional<std::string> fault = undecryptedIndex(store.headerData, store.headerSz, shape.fileSize))
+            return fail(kBadInput, "cat", container, *fault);
+    }
     switch (answer) {
     case content::StreamAnswer::FromContainer:
         return kSuccess;
@@ -238,7 +266,7 @@ int verifyCommand(const std::string& container, const std::string* sourceDir, co
         return fail(kBadInput, "verify", container, "not a readable file");
     SourceScan scan;
     if (sourceDir) {
-        scan = scanSourceTree(*sourceDir, container);
+        scan = scanSourceTree(*sourceDir, container, sourceScopeOf(*sourceDir));
         if (!scan.error.empty())
             return fail(kBadInput, "verify", *sourceDir, scan.error);
     }
@@ -323,8 +351,8 @@ int runPackTool(const std::vector<std::string>& arguments, const KeyMaterial& de
     const std::size_t count = words.size() - 1;
     if (command == "build" && count == 2)
         return buildCommand(words[1], words[2], keys);
-    if (command == "list" && count == 1)
-        return listCommand(words[1], keys);
+    if (command == "list" && (count == 1 || count == 2))
+        return listCommand(words[1], count == 2 ? &words[2] : nullptr, keys);
     if (command == "key" && count == 1)
         return keyCommand(words[1]);
     if (command == "cat" && count == 2)

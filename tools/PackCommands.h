@@ -22,7 +22,7 @@ struct KeyMaterial {
 };
 
 int buildCommand(const std::string& sourceDir, const std::string& output, const KeyMaterial& keys);
-int listCommand(const std::string& container, const KeyMaterial& keys);
+int listCommand(const std::string& container, const std::string* sourceDir, const KeyMaterial& keys);
 int keyCommand(const std::string& url);
 int catCommand(const std::string& container, const std::string& url, const KeyMaterial& keys);
 int verifyCommand(const std::string& container, const std::string* sourceDir, const KeyMaterial& keys);

@@ -14,6 +14,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMoviePrefix = "DATA/WRAPPER/SWF/";
+// A course folder's own files beside its movies, as the build lays it out.
+constexpr const char* kMainMovie = "GlyphGrove.swf";
+constexpr const char* kReadyContainer = "glyphgrove.bin";
+constexpr const char* kLipSyncFolder = "LipSync/";
+
+bool isCourseFileOutsideContainer(const std::string& relative)
+{
+    return relative == kMainMovie || relative == kReadyContainer || relative.rfind(kLipSyncFolder, 0) == 0;
+}
 
 // Characters that a request URL carries as they are: anything else reaches
 // the service percent-escaped, so its key differs from the file's.
@@ -54,7 +63,13 @@ std::string unreachableKeyReason(const std::string& key)
     return {};
 }
 
-SourceScan scanSourceTree(const std::string& folder, const std::string& skipPath)
+bool isCourseFolder(const std::string& folder)
+{
+    std::error_code error;
+    return fs::is_regular_file(fs::path(folder) / kMainMovie, error);
+}
+
+SourceScan scanSourceTree(const std::string& folder, const std::string& skipPath, SourceScope scope)
 {
     SourceScan scan;
     std::error_code error;
@@ -70,6 +85,8 @@ SourceScan scanSourceTree(const std::string& folder, const std::string& skipPath
         if (entry.is_directory(statError))
             continue;
         const std::string relative = entry.path().lexically_relative(folder).generic_string();
+        if (scope == SourceScope::CourseMovies && isCourseFileOutsideContainer(relative))
+            continue;
         if (!entry.is_regular_file(statError)) {
             scan.warnings.push_back(relative + ": not a regular file, left out");
             continue;

@@ -28,8 +28,19 @@ std::string entryKeyForRelativePath(const std::string& relativePath);
 // Why the service can never build KEY from a request URL, or empty text.
 std::string unreachableKeyReason(const std::string& key);
 
-// Every regular file below FOLDER, except SKIP_PATH (the output, when it lies
-// inside the folder).
-SourceScan scanSourceTree(const std::string& folder, const std::string& skipPath);
+// Whether FOLDER is a course folder as the build takes it: a main movie
+// GlyphGrove.swf at its top, beside the movies (data/), a ready container
+// glyphgrove.bin or the lip-sync folder LipSync/.
+bool isCourseFolder(const std::string& folder);
+
+enum class SourceScope {
+    EveryFile,
+    CourseMovies, // a course folder's files but its main movie, container and LipSync/
+};
+
+// Every regular file below FOLDER in SCOPE, except SKIP_PATH (the output,
+// when it lies inside the folder).
+SourceScan scanSourceTree(const std::string& folder, const std::string& skipPath,
+    SourceScope scope = SourceScope::EveryFile);
 
 } // namespace pack

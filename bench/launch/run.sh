@@ -7,6 +7,10 @@
 #
 #   bash bench/launch/run.sh [BUILD_DIR] [PAIRS] [first]   (default: build, 15)
 #
+# The application runs the test course (its bundle in tests/course/board/ of
+# the build), so that the figures stay comparable whatever course ships;
+# LAUNCH_BUNDLE=BUILD_DIR/RhymeRockets.app measures the shipped course instead.
+#
 # Every launch of a series shares one data folder, as a user's launches do:
 # the launches after the first are repeated launches. With "first", each
 # launch of both programs starts with empty data and cache folders: a first
@@ -47,7 +51,7 @@ case ${3:-} in
     *) echo "usage: $0 [BUILD_DIR] [PAIRS] [first]" >&2; exit 2 ;;
 esac
 marks="$build/bench/launch/launch-marks.so"
-bundle="$build/RhymeRockets.app"
+bundle=$(realpath "${LAUNCH_BUNDLE:-$build/tests/course/board/RhymeRockets.app}")
 app="$bundle/Contents/MacOS/RhymeRockets"
 bare="$build/bench/launch/bare-ruffle-page"
 player="$bundle/Contents/PlugIns/Flash Player11.plugin"

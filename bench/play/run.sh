@@ -6,8 +6,9 @@
 #
 #   bash bench/play/run.sh [BUILD_DIR] [PAIRS] [SECONDS]     (default: build, 5, 20)
 #
-# The movies (bench/play/PlayMovies.cpp, and the demo's main movie):
-#   menu      the demo's main movie sitting still on its menu (CPU only);
+# The movies (bench/play/PlayMovies.cpp, and the bundle's main movie):
+#   menu      the bundle's main movie sitting still on its first screen, once
+#             it has asked for data/wrapper/swf/Menu.swf (CPU only);
 #   still     a still picture that stamps every frame;
 #   animated  200 shapes moving on every frame, 30 frames a second, stamped;
 #   sound     the still picture with a looping tone, stamped.

@@ -1,28 +1,152 @@
-// glyphgrove-lipsync CODES.txt OUT.LIP: the lip-sync maker of a course.
+// glyphgrove-lipsync: the lip-sync maker of a course, from a text of mouth codes or from speech.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "LipSyncFile.h"
+#include "SpeechLipSync.h"
+#include "WavFile.h"
 
 namespace {
 
-constexpr const char* kUsage
-    = "Usage: glyphgrove-lipsync CODES.txt OUT.LIP\n"
-      "Turn a text of mouth codes into a lip-sync file that the application hands to the movie.\n"
-      "\n"
-      "CODES.txt holds decimal codes 0 to 79 separated by white space; \"#\" starts a\n"
-      "comment that runs to the end of its line. OUT.LIP gets a 16-byte header, the\n"
-      "code count (16-bit, little-endian), two zero bytes, then one code a byte. The\n"
-      "movie receives each code as the character of code + 48.\n"
-      "\n"
-      "Options:\n"
-      "  -h, --help       show this help and exit\n"
-      "  --version        show the version and exit\n"
-      "\n"
-      "Exit status: 0 success, 1 the codes cannot be read, are not codes or the\n"
-      "output cannot be written, 2 bad usage.\n";
+constexpr const char* kUsage = "Usage: glyphgrove-lipsync [--wav --fps N] INPUT OUT.LIP\n"
+                               "Make a lip-sync file that the application hands to the movie.\n"
+                               "\n"
+                               "INPUT is a text of mouth codes (CODES.txt) or, with --wav, a recording of\n"
+                               "speech (SPEECH.wav).\n"
+                               "\n"
+                               "CODES.txt holds decimal codes 0 to 79 separated by white space; \"#\" starts a\n"
+                               "comment that runs to the end of its line.\n"
+                               "\n"
+                               "With --wav the codes come from a recording of speech: one code for each frame\n"
+                               "of 1/N second, from the sound's start, saying how far the mouth is open, from\n"
+                               "0 (shut: quieter than -45 dB below full scale) to 9 (the loudest frame of the\n"
+                               "recording), by the frame's loudness. N is the frame rate of the movie that\n"
+                               "plays the sound (1 to 120). SPEECH.wav is integer PCM of 8, 16, 24 or 32 bits\n"
+                               "or 32-bit float, any sample rate, channels mixed; at most 256 MiB.\n"
+                               "\n"
+                               "OUT.LIP gets a 16-byte header, the code count (16-bit, little-endian), two\n"
+                               "zero bytes, then one code a byte; it is written whole or not at all. The\n"
+                               "movie receives each code as the character of code + 48.\n"
+                               "\n"
+                               "Options:\n"
+                               "  --wav            read a WAV file of speech instead of a text of codes\n"
+                               "  --fps N          frames a second of the movie (with --wav)\n"
+                               "  -h, --help       show this help and exit\n"
+                               "  --version        show the version and exit\n"
+                               "\n"
+                               "Exit status: 0 success, 1 the codes cannot be read or are not codes, or the\n"
+                               "output cannot be written, 2 bad usage or a SPEECH.wav that cannot be used (not\n"
+                               "a WAV file, an unsupported sample format, empty or too large).\n";
+
+constexpr int kFailed = 1;
+constexpr int kBadInput = 2;
+
+struct Arguments {
+    bool wav = false;
+    int fps = 0;
+    std::vector<std::string> files;
+    std::string error; // set when the command line is not one of the usages
+};
+
+Arguments parseArguments(int argc, char** argv)
+{
+    Arguments a;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--wav") {
+            a.wav = true;
+        } else if (arg == "--fps" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            std::size_t used = 0;
+            try {
+                a.fps = std::stoi(value, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != value.size() || a.fps < 1 || a.fps > demo::kMostFramesPerSecond)
+                a.error = "--fps takes a whole number from 1 to " + std::to_string(demo::kMostFramesPerSecond);
+        } else if (arg.starts_with("-") && arg != "-") {
+            a.error = "unknown option " + arg;
+        } else {
+            a.files.push_back(arg);
+        }
+    }
+    if (a.error.empty() && a.files.size() != 2)
+        a.error = "two files expected";
+    if (a.error.empty() && a.wav != (a.fps != 0))
+        a.error = a.wav ? "--wav needs --fps N" : "--fps goes with --wav";
+    return a;
+}
+
+bool readFile(const std::string& path, std::string& into)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    into = text.str();
+    return !in.bad();
+}
+
+// Into a temporary file beside OUT, renamed over it when complete: a reader (or the build)
+// never sees half a file, and a failure leaves whatever OUT was.
+bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string temporary = path + ".part-" + std::to_string(::getpid());
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    std::error_code ec;
+    if (out)
+        std::filesystem::rename(temporary, path, ec);
+    if (!out || ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+// The codes of a WAV file; false (the reason printed) when the file cannot be used.
+bool codesFromWav(const std::string& path, int fps, std::vector<std::uint8_t>& codes)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s: cannot be read: %s\n", path.c_str(), ec.message().c_str());
+        return false;
+    }
+    if (size > demo::kLargestWavFile) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s: the file is larger than %zu MiB\n", path.c_str(),
+            demo::kLargestWavFile / (1024 * 1024));
+        return false;
+    }
+    std::string bytes;
+    if (!readFile(path, bytes)) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s: cannot be read\n", path.c_str());
+        return false;
+    }
+    const auto read = demo::readWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (read.error) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), read.error->c_str());
+        return false;
+    }
+    const auto made = demo::lipSyncCodesFromSound(read.sound, fps);
+    if (made.error) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), made.error->c_str());
+        return false;
+    }
+    codes = made.codes;
+    return true;
+}
 
 } // namespace
 
@@ -36,29 +160,33 @@ int main(int argc, char** argv)
         std::printf("glyphgrove-lipsync %s\n", GG_VERSION);
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: glyphgrove-lipsync CODES.txt OUT.LIP (try --help)\n");
-        return 2;
+    const Arguments args = parseArguments(argc, argv);
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s (try --help)\n", args.error.c_str());
+        return kBadInput;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "glyphgrove-lipsync: cannot read %s\n", argv[1]);
-        return 1;
+    const std::string& input = args.files[0];
+    const std::string& output = args.files[1];
+    std::vector<std::uint8_t> codes;
+    if (args.wav) {
+        if (!codesFromWav(input, args.fps, codes))
+            return kBadInput;
+    } else {
+        std::string text;
+        if (!readFile(input, text)) {
+            std::fprintf(stderr, "glyphgrove-lipsync: cannot read %s\n", input.c_str());
+            return kFailed;
+        }
+        const demo::ParsedCodes parsed = demo::parseLipSyncCodes(text);
+        if (parsed.error) {
+            std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", input.c_str(), parsed.error->c_str());
+            return kFailed;
+        }
+        codes = parsed.codes;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const demo::ParsedCodes parsed = demo::parseLipSyncCodes(text.str());
-    if (parsed.error) {
-        std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", argv[1], parsed.error->c_str());
-        return 1;
-    }
-    const auto bytes = demo::lipSyncFileBytes(parsed.codes);
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "glyphgrove-lipsync: cannot write %s\n", argv[2]);
-        return 1;
+    if (!writeWhole(output, demo::lipSyncFileBytes(codes))) {
+        std::fprintf(stderr, "glyphgrove-lipsync: cannot write %s\n", output.c_str());
+        return kFailed;
     }
     return 0;
 }

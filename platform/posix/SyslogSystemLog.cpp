@@ -17,7 +17,9 @@ std::atomic<SyslogSystemLog*> gFlushedAtExit {nullptr};
 
 } // namespace
 
-SyslogSystemLog::SyslogSystemLog(const char* identity)
+bool authorDiagnosticsRequested(const char* value) { return value && std::string_view(value) == "1"; }
+
+SyslogSystemLog::SyslogSystemLog(const char* identity, bool authorDiagnostics) : m_authorDiagnostics(authorDiagnostics)
 {
     ::openlog(identity, LOG_PID, LOG_USER);
     static std::once_flag registered;

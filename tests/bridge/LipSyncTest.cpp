@@ -143,6 +143,33 @@ TEST_F(LipSyncFolder, LinksAndSpecialFilesLeadNowhereOutsideTheFolder)
         EXPECT_EQ(bridge::lipSyncTextForName(c.name), c.text) << c.name;
 }
 
+TEST_F(LipSyncFolder, AuthorDiagnosticsNameTheMissingFileAndTheFolder)
+{
+    const fs::path folder = resources / "LipSync";
+    fs::create_symlink("../outside.LIP", folder / "up.LIP");
+    const std::string where = " in " + folder.string();
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines; // with the diagnostics on
+    };
+    const Case cases[] = {
+        {"talk", {}},
+        {"missing", {"LIPSYNC missing: no file missing.LIP" + where}},
+        {"Talk", {"LIPSYNC Talk: no file Talk.LIP" + where}},
+        {"../outside", {"LIPSYNC ../outside: no file ../outside.LIP" + where}},
+        {"up", {"LIPSYNC up: up.LIP is no regular file inside the folder" + where}},
+        {"folder", {"LIPSYNC folder: no file folder.LIP" + where}},
+    };
+    for (bool on : {false, true}) {
+        fake->systemLog.authorDiagnostics = on;
+        for (const Case& c : cases) {
+            fake->systemLog.lines.clear();
+            bridge::lipSyncTextForName(c.name);
+            EXPECT_EQ(fake->systemLog.lines, on ? c.lines : std::vector<std::string> {}) << c.name << " " << on;
+        }
+    }
+}
+
 TEST_F(LipSyncFolder, LooksUpTypeLipInTheLipSyncFolder)
 {
     bridge::lipSyncTextForName("talk");

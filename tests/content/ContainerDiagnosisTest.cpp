@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -63,6 +64,27 @@ ContainerImage soundImage()
     return image;
 }
 
+// One CRC and nothing else: the lookup takes offsets 0 to 0 from the zeros
+// behind it, an empty movie.
+ContainerImage fourByteIndex()
+{
+    ContainerImage image;
+    content_test::appendBigEndian32(image.plainIndex, content_test::zlibCrc32(kMenuKey));
+    return image;
+}
+
+// Two entries behind five bytes of padding, so that no 12-byte grid entry
+// holds a range inside the file.
+ContainerImage offGridImage()
+{
+    ContainerImage image;
+    image.plainIndex = Bytes(5, 0xEE);
+    image.addMovie(kMenuKey, content_test::patternBytes(100, 1));
+    image.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", content_test::patternBytes(50, 2));
+    image.plainIndex.push_back(0xEE);
+    return image;
+}
+
 TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
 {
     const std::string path = bundle.containerPath();
@@ -115,7 +137,8 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
                   "from it"},
         {"wrong key", [&] { bundle.writeContainer(soundImage().serialize(kOtherKey)); },
             "content container " + path
-                + ": the index does not decrypt: wrong key or IV? (2 of 2 entries outside the file)"},
+                + ": the index does not decrypt: wrong key or IV? (no entry that a request can reach lies inside the "
+                  "file)"},
         {"one entry outside",
             [&] {
                 ContainerImage image = soundImage();
@@ -123,13 +146,17 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
                 bundle.writeContainer(image);
             },
             "content container " + path + ": index entries point outside the file (1 of 3 entries outside the file)"},
+        // Indexes that the application serves from are no fault, whatever
+        // the grid of a container tool would make of them.
         {"no whole entry",
             [&] {
                 ContainerImage image;
                 image.plainIndex = content_test::patternBytes(11, 4);
                 bundle.writeContainer(image);
             },
-            "content container " + path + ": the index holds no whole entry (11 bytes)"},
+            ""},
+        {"a 4-byte index", [&] { bundle.writeContainer(fourByteIndex()); }, ""},
+        {"entries off the grid", [&] { bundle.writeContainer(offGridImage()); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +164,26 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
         fs::remove_all(path, ignored);
         c.prepare();
         EXPECT_EQ(open(), c.line.empty() ? Lines {} : Lines {c.line});
+    }
+}
+
+TEST_F(ContainerDiagnosisTest, IndexesOffTheGridAreServedWithoutAFault)
+{
+    struct Case {
+        const char* name;
+        ContainerImage image;
+        std::size_t bodyLength;
+    };
+    const Case cases[] = {{"a 4-byte index", fourByteIndex(), 0}, {"entries off the grid", offGridImage(), 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bundle.writeContainer(c.image);
+        EXPECT_EQ(open(), Lines {});
+        content_test::RecordingStream stream(content_test::urlFrom(kMenuURL));
+        delegate->netscapeViewLoadStream(view, stream);
+        ASSERT_FALSE(stream.calls.empty());
+        EXPECT_EQ(stream.calls.back(), "finish");
+        EXPECT_EQ(stream.body.size(), c.bodyLength);
     }
 }
 
@@ -191,6 +238,28 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     bundle.writeContainer(soundImage());
     open();
     EXPECT_EQ(requestMenu(), Lines {});
+}
+
+TEST_F(ContainerDiagnosisTest, AuthorDiagnosticsNameTheKeyTheContainerLacks)
+{
+    ContainerImage other;
+    other.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", content_test::patternBytes(50, 2));
+    bundle.writeContainer(other);
+    platform.systemLog.authorDiagnostics = true;
+    open();
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", content_test::zlibCrc32(kMenuKey));
+    EXPECT_EQ(requestMenu(),
+        Lines {"file:///course/data/wrapper/swf/menu.swf: not in the course's container (entry key "
+            + std::string(kMenuKey) + ", CRC " + crc + ")"});
+    // What the container holds, and faults the normal log names, get no second line.
+    content_test::RecordingStream rocket(content_test::urlFrom("file:///course/data/wrapper/swf/Rocket.swf"));
+    platform.systemLog.lines.clear();
+    delegate->netscapeViewLoadStream(view, rocket);
+    EXPECT_EQ(platform.systemLog.lines, Lines {"file:///course/data/wrapper/swf/rocket.swf"});
+    bundle.removeContainer();
+    open();
+    EXPECT_EQ(requestMenu().size(), 1u);
 }
 
 } // namespace

@@ -25,6 +25,10 @@ inline constexpr Key16 kTestKey {
 inline constexpr Key16 kTestIV {
     {0x0f, 0x1e, 0x2d, 0x3c, 0x4b, 0x5a, 0x69, 0x78, 0x87, 0x96, 0xa5, 0xb4, 0xc3, 0xd2, 0xe1, 0xf0}};
 
+// The same two as the container tool's --key and --iv take them.
+inline constexpr const char* kTestKeyHex = "00112233445566778899aabbccddeeff";
+inline constexpr const char* kTestIVHex = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
 Bytes opensslCfb128(const Key16& key, const Key16& iv, const Bytes& data, bool encrypt);
 std::uint32_t zlibCrc32(const std::string& text);
 Bytes patternBytes(std::size_t length, std::uint32_t seed);

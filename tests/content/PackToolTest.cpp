@@ -18,8 +18,8 @@ using content_test::Bytes;
 using content_test::runPackTool;
 using content_test::ToolRun;
 
-constexpr const char* kKeyHex = "00112233445566778899aabbccddeeff";
-constexpr const char* kIVHex = "0f1e2d3c4b5a69788796a5b4c3d2e1f0"; // content_test::kTestKey / kTestIV
+constexpr const char* kKeyHex = content_test::kTestKeyHex;
+constexpr const char* kIVHex = content_test::kTestIVHex;
 
 std::string hex8(std::uint32_t value)
 {
@@ -403,6 +403,109 @@ TEST_F(PackToolTest, HelpAndVersion)
     ToolRun version = runPackTool({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("glyphgrove-pack ") + GG_VERSION + "\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PackToolTest, ListAndVerifyReadACourseFolderAsTheBuildPacksIt)
+{
+    // The course folder: main movie, lip-sync folder and movies; the
+    // container holds the movies only, as the build packs them.
+    const fs::path course = root() / "course";
+    const Bytes menu = bytesOf("menu movie");
+    content_test::writeFile(course / "GlyphGrove.swf", bytesOf("main movie"));
+    content_test::writeFile(course / "LipSync/hello.LIP", bytesOf("lips"));
+    content_test::writeFile(course / "LipSync/rocket.txt", bytesOf("1 2 3"));
+    content_test::writeFile(course / "data/wrapper/swf/Menu.swf", menu);
+    content_test::writeFile(course / "data/wrapper/swf/songs/Song.swf", bytesOf("song"));
+    addSource("data/wrapper/swf/Menu.swf", menu);
+    addSource("data/wrapper/swf/songs/Song.swf", bytesOf("song"));
+    addSource("data/wrapper/swf/Extra.swf", bytesOf("not in the course"));
+    ASSERT_EQ(runPackTool(withKeys({"build", source().string(), output()})).status, 0);
+
+    // list names each entry by the course's file where it has one.
+    ToolRun list = runPackTool(withKeys({"list", output(), course.string()}));
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::unordered_map<std::string, std::string> named; // CRC -> the line's fourth column, if any
+    for (const std::string& line : lines(list.out)) {
+        const std::size_t crcEnd = line.find('\t');
+        const std::size_t third = line.find('\t', line.find('\t', crcEnd + 1) + 1);
+        named[line.substr(0, crcEnd)] = third == std::string::npos ? "" : line.substr(third + 1);
+    }
+    EXPECT_EQ(named,
+        (std::unordered_map<std::string, std::string> {{hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF")),
+                                                           "data/wrapper/swf/Menu.swf"},
+            {hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/SONGS/SONG.SWF")), "data/wrapper/swf/songs/Song.swf"},
+            {hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/EXTRA.SWF")), ""}}))
+        << list.out;
+    // Without a folder the three columns stay as they were.
+    ToolRun bare = runPackTool(withKeys({"list", output()}));
+    for (const std::string& line : lines(bare.out))
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+
+    // verify: the main movie and LipSync/ are no problems; the movie the
+    // course lacks still is.
+    ToolRun extra = runPackTool(withKeys({"verify", output(), course.string()}));
+    EXPECT_EQ(extra.status, 2);
+    EXPECT_EQ(lines(extra.err).size(), 1u) << extra.err;
+    EXPECT_NE(extra.err.find(hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/EXTRA.SWF"))), std::string::npos)
+        << extra.err;
+    fs::remove(source() / "data/wrapper/swf/Extra.swf");
+    ASSERT_EQ(runPackTool(withKeys({"build", source().string(), output()})).status, 0);
+    ToolRun sound = runPackTool(withKeys({"verify", output(), course.string()}));
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_NE(sound.out.find("2 files compared"), std::string::npos) << sound.out;
+
+    // A container packed from the whole course folder holds the main movie
+    // and the lip-sync files too: verify says so.
+    const std::string whole = (root() / "whole.bin").string();
+    ASSERT_EQ(runPackTool(withKeys({"build", course.string(), whole})).status, 0);
+    ToolRun packedTooMuch = runPackTool(withKeys({"verify", whole, course.string()}));
+    EXPECT_EQ(packedTooMuch.status, 2);
+    EXPECT_NE(packedTooMuch.err.find(hex8(content_test::zlibCrc32("GLYPHGROVE.SWF"))), std::string::npos)
+        << packedTooMuch.err;
+}
+
+TEST_F(PackToolTest, IndexesOffTheGridAreListedVerifiedAndServed)
+{
+    const Bytes menu = content_test::patternBytes(300, 7);
+    content_test::ContainerImage offGrid; // entries behind three bytes of padding
+    offGrid.plainIndex = Bytes(3, 0xEE);
+    offGrid.addMovie("DATA/WRAPPER/SWF/MENU.SWF", menu);
+    offGrid.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", bytesOf("rocket"));
+    content_test::ContainerImage fourBytes; // one CRC: the empty movie 0 to 0
+    content_test::appendBigEndian32(fourBytes.plainIndex, content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF"));
+    struct Case {
+        const char* name;
+        content_test::ContainerImage image;
+        std::string listing;
+        Bytes menu;
+    };
+    const std::string menuCrc = hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF"));
+    const Case cases[] = {
+        {"off the grid", offGrid,
+            menuCrc + "\t0\t300\n" + hex8(content_test::zlibCrc32("DATA/WRAPPER/SWF/ROCKET.SWF")) + "\t300\t306\n",
+            menu},
+        {"a 4-byte index", fourBytes, menuCrc + "\t0\t0\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        content_test::writeFile(output(), c.image.serialize());
+        ToolRun list = runPackTool(withKeys({"list", output()}));
+        EXPECT_EQ(list.status, 0) << list.err;
+        EXPECT_EQ(list.out, c.listing);
+        ToolRun verify = runPackTool(withKeys({"verify", output()}));
+        EXPECT_EQ(verify.status, 0) << verify.err;
+        ToolRun cat = runPackTool(withKeys({"cat", output(), "file:///data/wrapper/swf/Menu.swf"}));
+        EXPECT_EQ(cat.status, 0) << cat.err;
+        EXPECT_TRUE(bytesOf(cat.out) == c.menu);
+        // A key the index lacks is missing, not a wrong key.
+        ToolRun other = runPackTool(withKeys({"cat", output(), "file:///data/wrapper/swf/Other.swf"}));
+        EXPECT_EQ(other.status, 1);
+        EXPECT_NE(other.err.find("no entry for key DATA/WRAPPER/SWF/OTHER.SWF"), std::string::npos) << other.err;
+    }
 }
 
 } // namespace

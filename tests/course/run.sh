@@ -78,7 +78,9 @@ switch_courses() {
     [ "$(served "$menu_url")" = "menu of B" ] || fail "B: Menu.swf is not B's"
     [ "$(served file:///x/data/wrapper/swf/songs/Song.swf)" = "song of B" ] || fail "B: Song.swf is not B's"
     expect_listing "$resources/LipSync" "./only.LIP " "B"
-    "$pack" verify "$resources/glyphgrove.bin" "$b" >/dev/null 2>&1 && fail "B: the container holds more than data/ (main movie or LipSync packed too)"
+    # verify reads a course folder as the build packs it: had the main movie
+    # or LipSync/ gone into the container, their entries would have no file.
+    "$pack" verify "$resources/glyphgrove.bin" "$b" >/dev/null || fail "B: the container does not hold exactly data/ of the course"
     "$pack" verify "$resources/glyphgrove.bin" >/dev/null || fail "B: the container does not verify"
 
     # A movie changed in the course is packed again; a source gone takes its .LIP along.

@@ -71,7 +71,7 @@ bool has(const std::vector<std::string>& strings, const std::string& s)
 
 TEST(DemoMainMovie, IsAnAs2MovieOfVersion8OnA1024By768Stage)
 {
-    const auto m = swfread::readMovie(demo::mainMovie());
+    const auto m = swfread::readMovie(board::mainMovie());
     EXPECT_EQ(m.signature, "CWS");
     EXPECT_EQ(m.version, 8);
     EXPECT_EQ(m.fileLength, m.uncompressedLength);
@@ -84,7 +84,7 @@ TEST(DemoMainMovie, IsAnAs2MovieOfVersion8OnA1024By768Stage)
 
 TEST(DemoMainMovie, ScriptsCarryEveryCommandAndTheMovieUrls)
 {
-    const auto m = swfread::readMovie(demo::mainMovie());
+    const auto m = swfread::readMovie(board::mainMovie());
     const Script script = mainScript(m);
     for (const char* name : {"doExit", "doMinimize", "doMaximize", "goWeb", "doStartRec", "doStopRec", "doPlayRec",
              "doStopPlayRec", "resetRec", "FSCommand:LIPSYNC", "FSCommand:doExit", "hello", "rocket",
@@ -96,7 +96,7 @@ TEST(DemoMainMovie, ScriptsCarryEveryCommandAndTheMovieUrls)
 
 TEST(DemoMainMovie, EveryBranchLandsOnAnAction)
 {
-    const auto m = swfread::readMovie(demo::mainMovie());
+    const auto m = swfread::readMovie(board::mainMovie());
     for (const Tag& t : m.tags) {
         if (t.code != kDoAction)
             continue;
@@ -120,7 +120,7 @@ TEST(DemoMainMovie, EveryBranchLandsOnAnAction)
 
 TEST(DemoMainMovie, NamesTheClipsItsScriptsAddress)
 {
-    const auto m = swfread::readMovie(demo::mainMovie());
+    const auto m = swfread::readMovie(board::mainMovie());
     const auto names = instanceNames(m.tags);
     for (const char* name : {"menuHolder", "rocketHolder", "mouth", "statusText", "lipText"})
         EXPECT_TRUE(names.count(name)) << name;
@@ -130,7 +130,7 @@ TEST(DemoMainMovie, NamesTheClipsItsScriptsAddress)
 
 TEST(DemoMovies, EveryShapeOfEveryMovieIsClosed)
 {
-    for (const auto& file : {demo::mainMovie(), demo::menuMovie(), demo::rocketMovie()}) {
+    for (const auto& file : {board::mainMovie(), board::menuMovie(), board::rocketMovie()}) {
         int shapes = 0;
         for (const Tag& t : allTags(swfread::readMovie(file).tags)) {
             if (t.code != kDefineShape)
@@ -147,8 +147,8 @@ TEST(DemoMovies, EveryShapeOfEveryMovieIsClosed)
 
 TEST(DemoMovies, ContainedPicturesArePlain320By240MoviesWithoutScripts)
 {
-    const auto menu = swfread::readMovie(demo::menuMovie());
-    const auto rocket = swfread::readMovie(demo::rocketMovie());
+    const auto menu = swfread::readMovie(board::menuMovie());
+    const auto rocket = swfread::readMovie(board::rocketMovie());
     EXPECT_EQ(menu.signature, "FWS");
     EXPECT_EQ(rocket.signature, "CWS");
     for (const auto* m : {&menu, &rocket}) {

@@ -28,7 +28,9 @@ namespace test_double {
 class FakeLog final : public platform::SystemLog {
 public:
     void write(std::string_view text) override { lines.emplace_back(text); }
+    bool writesAuthorDiagnostics() const override { return authorDiagnostics; }
     std::vector<std::string> lines;
+    bool authorDiagnostics = false;
 };
 
 class FakeBundle final : public platform::Bundle {

@@ -121,6 +121,9 @@ e2e_env_begin() {
     export XDG_DATA_HOME="$e2e_work/data"
     export XDG_CONFIG_HOME="$e2e_work/config"
     export GDK_BACKEND=x11
+    # Settings in a file of the private configuration folder: dconf would
+    # need a session bus, which the environment does not start.
+    export GSETTINGS_BACKEND=keyfile
     export NO_AT_BRIDGE=1  # no accessibility bus on a CI machine
     unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
     # Decimal points in the figures the scripts compute and print.

@@ -36,6 +36,7 @@ has_layout() {
         "share/metainfo/$app_id.metainfo.xml" \
         "share/icons/hicolor/scalable/apps/$app_id.svg" \
         "share/icons/hicolor/256x256/apps/$app_id.png" \
+        share/rhyme-rockets/screenshots/lesson.png \
         share/man/man1/rhyme-rockets.1; do
         [[ -e $root/$path ]] || missing+=("$path")
     done
@@ -83,9 +84,28 @@ metainfo_valid() {
     [[ $newest == "$version" ]]
 }
 
-icon_is_256() {
-    e2e_detail=$(file -b "$root/share/icons/hicolor/256x256/apps/$app_id.png")
-    [[ $e2e_detail == *"PNG image data, 256 x 256"* ]]
+icons_in_every_size() {
+    local size found wrong=()
+    for size in 16 22 24 32 48 64 128 256 512; do
+        found=$(file -b "$root/share/icons/hicolor/${size}x$size/apps/$app_id.png" 2>&1)
+        [[ $found == *"PNG image data, $size x $size"* ]] || wrong+=("$size: $found")
+    done
+    e2e_detail=${wrong[*]:-}
+    ((${#wrong[@]} == 0))
+}
+
+# Its letters are drawn: text would need a font that may not be installed.
+icon_needs_no_font() {
+    local svg=$root/share/icons/hicolor/scalable/apps/$app_id.svg
+    e2e_detail=$(grep -n -e '<text' -e 'font-' "$svg")
+    [[ -z $e2e_detail ]]
+}
+
+schema_installed() {
+    local schemas=$root/share/glib-2.0/schemas
+    e2e_detail=$(glib-compile-schemas --strict --dry-run "$schemas" 2>&1) || return 1
+    grep -q '<key name="parental-gate" type="b">' "$schemas/$app_id.gschema.xml" &&
+        [[ -f $bundle/Contents/Resources/schemas/gschemas.compiled ]]
 }
 
 manual_renders() {
@@ -103,6 +123,16 @@ launcher_answers() {
     ((status == 0)) && grep -qF -- "$expected" <<<"$output"
 }
 
+# Any other argument is refused in one line on standard error with status 2,
+# again without starting the application.
+launcher_refuses() {
+    local output status
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$launcher" "$@" 2>&1 >/dev/null)
+    status=$?
+    e2e_detail="status $status: $output"
+    ((status == 2)) && [[ $(wc -l <<<"$output") -eq 1 && $output == "rhyme-rockets: unknown option '$1'"* ]]
+}
+
 if e2e_check "cmake --install --strip into DESTDIR" installs; then
     e2e_check "the bundle, launcher, desktop entry, metainfo, icons and manual are in their FHS places" has_layout
     e2e_check "nothing is installed outside the prefix" stays_in_prefix
@@ -110,9 +140,15 @@ if e2e_check "cmake --install --strip into DESTDIR" installs; then
     e2e_check "the installed executable is stripped" executable_stripped
     e2e_check "desktop-file-validate accepts the desktop entry" desktop_entry_valid
     e2e_check "appstreamcli validate accepts the metainfo, whose newest release is this version" metainfo_valid
-    e2e_check "the raster icon is 256 px square" icon_is_256
+    e2e_check "the raster icon is there in every size from 16 to 512 px" icons_in_every_size
+    e2e_check "the icon's letters need no font" icon_needs_no_font
+    e2e_check "the settings' schema is installed for gsettings and compiled into the bundle" schema_installed
     e2e_check "the manual page renders without warnings" manual_renders
     e2e_check "rhyme-rockets --help answers without starting the course" launcher_answers --help "Usage: rhyme-rockets"
     e2e_check "rhyme-rockets --version answers without starting the course" launcher_answers --version "rhyme-rockets $version"
+    for refused in --fullscreen -x --display=:9 course.swf ""; do
+        e2e_check "rhyme-rockets refuses '$refused' in one line with status 2" launcher_refuses "$refused"
+    done
+    e2e_check "rhyme-rockets refuses a second argument after an unknown one" launcher_refuses --bogus --help
 fi
 e2e_summary

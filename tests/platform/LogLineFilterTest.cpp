@@ -153,3 +153,20 @@ TEST(SyslogSystemLog, TheCountStillPendingIsWrittenAtExit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SyslogSystemLog, AuthorDiagnosticsOnlyWhenTheVariableIsOne)
+{
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    for (const Case& c : {Case {"1", true}, Case {nullptr, false}, Case {"", false}, Case {"0", false},
+             Case {"yes", false}, Case {"11", false}}) {
+        EXPECT_EQ(platform::linux_desktop::authorDiagnosticsRequested(c.value), c.on) << (c.value ? c.value : "unset");
+        EXPECT_EQ(platform::linux_desktop::SyslogSystemLog("gg-test", c.on).writesAuthorDiagnostics(), c.on);
+    }
+}
+
+} // namespace

@@ -5,8 +5,12 @@
 #include "platform/Services.h"
 #include "platform/linux/audio/AudioModule.h"
 #include "platform/linux/audio/LazyAudioServices.h"
+#include "platform/linux/desktop/GatedWorkspace.h"
 #include "platform/linux/desktop/GtkApplicationObject.h"
+#include "platform/linux/desktop/GtkParentalGateDialog.h"
 #include "platform/linux/desktop/GtkSystemServices.h"
+#include "platform/linux/desktop/ParentalGateSetting.h"
+#include "platform/linux/desktop/SoundConnectionName.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/GioWorkspace.h"
 #include "platform/linux/services/SoupURLLoader.h"
@@ -38,11 +42,21 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
 {
     static std::string identity = std::filesystem::path(executable).filename().string();
     Services& installed = services();
-    installed.log = new linux_desktop::SyslogSystemLog(identity.c_str());
+    installed.log = new linux_desktop::SyslogSystemLog(identity.c_str(),
+        linux_desktop::authorDiagnosticsRequested(std::getenv(linux_desktop::kAuthorDiagnosticsVariable)));
     const std::string bundlePath = bundlePathForExecutable(executable);
     installed.mainBundle = new DirectoryBundle(bundlePath);
     installed.urlLoader = new linux_desktop::SoupURLLoader;
-    installed.workspace = new linux_desktop::GioWorkspace;
+    // Web pages open in the browser past the parental gate, asked over the
+    // course's window, while the setting has it on.
+    auto* gateDialog = new linux_desktop::GtkParentalGateDialog([&application]() -> GtkWindow* {
+        linux_desktop::GtkMainWindow* window = application.mainWindow();
+        return window ? window->gtkWindow() : nullptr;
+    });
+    const std::string schemaDir = (std::filesystem::path(bundlePath) / GG_BUNDLE_SCHEMA_FOLDER).string();
+    installed.workspace = new linux_desktop::GatedWorkspace(
+        *new linux_desktop::GioWorkspace,
+        [schemaDir] { return linux_desktop::parentalGateEnabled(GG_APP_ID, schemaDir); }, *gateDialog);
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_desktop::GdkMainScreen;
     installed.application = &application;
@@ -77,11 +91,14 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     // desktop entry and the icon carry the same one. GDK makes up the class
     // when it starts, so ours comes after.
     g_set_prgname(GG_APP_ID);
+    linux_desktop::nameSoundConnections();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
         return 1;
     }
     gdk_set_program_class(GG_APP_ID);
+    // The window's icon in the theme's sizes (installed into hicolor).
+    gtk_window_set_default_icon_name(GG_APP_ID);
 
     // The services live until the process ends: termination leaves them to
     // the system, as it leaves the delegate. A later launch that hands over

@@ -1,6 +1,7 @@
 #include "platform/linux/desktop/GtkApplicationObject.h"
 
 #include <glib.h>
+#include <webkit2/webkit2.h>
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,22 @@ gboolean sendSelector(gpointer data)
 
 void deleteSelector(gpointer data) { delete static_cast<Selector*>(data); }
 
+// Whether a web view inside WIDGET plays sound: the movie's sound is the web
+// engine's, played in its own process.
+bool playsSound(GtkWidget* widget)
+{
+    if (WEBKIT_IS_WEB_VIEW(widget))
+        return webkit_web_view_is_playing_audio(WEBKIT_WEB_VIEW(widget)) != FALSE;
+    if (!GTK_IS_CONTAINER(widget))
+        return false;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    bool playing = false;
+    for (GList* child = children; child && !playing; child = child->next)
+        playing = playsSound(GTK_WIDGET(child->data));
+    g_list_free(children);
+    return playing;
+}
+
 } // namespace
 
 GtkApplicationObject::GtkApplicationObject(const char* applicationId, std::function<void()> launch)
@@ -34,6 +51,7 @@ GtkApplicationObject::GtkApplicationObject(const char* applicationId, std::funct
 GtkApplicationObject::~GtkApplicationObject()
 {
     g_signal_handlers_disconnect_by_data(m_gtkApplication, this);
+    m_idleInhibitor.reset();
     m_mainWindow.reset();
     g_object_unref(m_gtkApplication);
 }
@@ -58,10 +76,14 @@ void GtkApplicationObject::performSelectorWithObjectAfterDelay(Selector selector
 
 Window& GtkApplicationObject::makeMainWindow(Rect frame)
 {
+    m_idleInhibitor.reset();
     m_mainWindow = std::make_unique<GtkMainWindow>(frame);
     m_mainWindow->setCloseHandler([this] { lastWindowClosed(); });
     // The application's keys (Quit) work in its windows only.
     gtk_application_add_window(m_gtkApplication, m_mainWindow->gtkWindow());
+    GtkWidget* window = GTK_WIDGET(m_mainWindow->gtkWindow());
+    m_idleInhibitor = std::make_unique<GtkIdleInhibitor>(m_gtkApplication, m_mainWindow->gtkWindow(),
+        [window] { return playsSound(window); });
     return *m_mainWindow;
 }
 

@@ -5,6 +5,7 @@
 // Without a session bus every launch runs on its own, as GApplication does.
 
 #include "platform/Application.h"
+#include "platform/linux/desktop/GtkIdleInhibitor.h"
 #include "platform/linux/window/GtkMainWindow.h"
 
 #include <gtk/gtk.h>
@@ -49,6 +50,8 @@ private:
     bool m_launched = false;
     ApplicationDelegate* m_delegate = nullptr;
     std::unique_ptr<GtkMainWindow> m_mainWindow;
+    // Goes before the window it watches.
+    std::unique_ptr<GtkIdleInhibitor> m_idleInhibitor;
 };
 
 } // namespace platform::linux_desktop

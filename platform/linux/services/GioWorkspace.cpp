@@ -1,6 +1,10 @@
 #include "platform/linux/services/GioWorkspace.h"
 
+#include "platform/SystemLog.h"
+
 #include <gio/gio.h>
+
+#include <string>
 
 namespace platform::linux_desktop {
 
@@ -16,6 +20,12 @@ BOOL GioWorkspace::openURL(const URL& url)
     // GIO finds the user's handler for the scheme and starts it with the URL
     // as one argument: no shell ever reads the text.
     gboolean launched = g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error);
+    if (!launched) {
+        // Without this line a press of the movie's web button that shows
+        // nothing would leave no trace of why.
+        systemLog("cannot start the browser for " + url.absoluteString() + ": "
+            + (error ? error->message : "no application for the address"));
+    }
     if (error)
         g_error_free(error);
     return launched ? YES : NO;

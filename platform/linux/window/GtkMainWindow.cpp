@@ -211,10 +211,11 @@ gboolean GtkMainWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gp
 gboolean GtkMainWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
 {
     auto* self = static_cast<GtkMainWindow*>(data);
-    if (event->keyval != GDK_KEY_F11)
-        return FALSE;
     bool handled = false;
-    self->perform(self->m_modes.fullScreenKey(self->isMapped(), &handled));
+    if (event->keyval == GDK_KEY_F11)
+        self->perform(self->m_modes.fullScreenKey(self->isMapped(), &handled));
+    else if (event->keyval == GDK_KEY_Escape)
+        self->perform(self->m_modes.escapeKey(self->isMapped(), &handled));
     return handled ? TRUE : FALSE;
 }
 

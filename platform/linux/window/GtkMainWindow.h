@@ -8,7 +8,7 @@
 // windowed frame whose title bar would lie above the screen comes down
 // until the title bar is on it, as a shown window's does. The
 // system's full-screen mode is the window manager's; F11 toggles it when
-// the window's collection behaviour allows full screen. The zoom button is
+// the window's collection behaviour allows full screen, and Esc leaves it. The zoom button is
 // the window manager's maximize function. The resize indicator is recorded
 // only: GTK 3 windows have no resize grip, and a window made non-resizable
 // would shrink to its content's natural size.

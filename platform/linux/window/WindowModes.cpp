@@ -87,6 +87,12 @@ WindowRequests WindowModes::fullScreenKey(bool mapped, bool* handled)
     return *handled ? toggleFullScreen(mapped) : WindowRequests {};
 }
 
+WindowRequests WindowModes::escapeKey(bool mapped, bool* handled)
+{
+    *handled = m_fullScreen == FullScreen::Full || m_fullScreen == FullScreen::Entering;
+    return *handled ? toggleFullScreen(mapped) : WindowRequests {};
+}
+
 WindowRequests WindowModes::setAllHidden(bool hidden)
 {
     WindowRequests requests;

@@ -89,6 +89,10 @@ public:
     // F11: toggles full screen when the collection behaviour allows it;
     // HANDLED says whether the key was taken.
     WindowRequests fullScreenKey(bool mapped, bool* handled);
+    // Esc: leaves the system's full screen (entered or being entered) as
+    // the toggle does, so the did-exit notification follows; HANDLED is
+    // false otherwise, and the key goes on to the movie.
+    WindowRequests escapeKey(bool mapped, bool* handled);
     WindowRequests setAllHidden(bool hidden);
     WindowRequests setContentAspectRatio(Size ratio);
     void setCollectionBehavior(std::uint32_t behavior) { m_collectionBehavior = behavior; }

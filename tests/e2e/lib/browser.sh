@@ -34,3 +34,36 @@ LIST
 e2e_browser_opened() {
     grep -qxF -- "$1" "$e2e_browser_log"
 }
+
+# The parental gate's question, a dialog of the application's own.
+e2e_gate_title="A question for a grown-up"
+
+e2e_gate_window() { xdotool search --onlyvisible --name "^$e2e_gate_title\$" | head -n1; }
+
+e2e_expect_gate_shown() {
+    e2e_wait_for 10 e2e_gate_window || { e2e_detail="no \"$e2e_gate_title\" window"; return 1; }
+    e2e_detail="asked to open: $(paste -sd' ' "$e2e_browser_log")"
+    [[ ! -s $e2e_browser_log ]]
+}
+
+e2e_gate_closed() { [[ -z $(e2e_gate_window) ]]; }
+
+# Esc in the dialog, as a parent would press it.
+e2e_expect_gate_cancelled_by_esc() {
+    local gate
+    gate=$(e2e_gate_window)
+    xdotool windowactivate --sync "$gate" 2>/dev/null || xdotool windowfocus --sync "$gate"
+    xdotool key Escape
+    e2e_wait_for 5 e2e_gate_closed || { e2e_detail="the dialog is still open"; return 1; }
+    sleep 1
+    e2e_detail="asked to open: $(paste -sd' ' "$e2e_browser_log")"
+    [[ ! -s $e2e_browser_log ]]
+}
+
+# e2e_gate_setting BUNDLE VALUE: the parental-gate setting, with the bundle's
+# schema (its only one).
+e2e_gate_setting() {
+    local schemas=$1/Contents/Resources/schemas schema
+    schema=$(gsettings --schemadir "$schemas" list-schemas | head -n1)
+    gsettings --schemadir "$schemas" set "$schema" parental-gate "$2"
+}

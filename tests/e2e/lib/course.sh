@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Where the demo course draws what (demo/movies/Palette.h, demo/README.md), in
+# Where the test course draws what (tests/course/board/movies/Palette.h, its README), in
 # stage pixels, and its known colours.
 
 readonly e2e_sky=8FD3FF e2e_face=FFE066 e2e_white=FFFFFF

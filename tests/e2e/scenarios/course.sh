@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# One launch of the demo course on the system full-screen path (the default
+# One launch of the test course on the system full-screen path (the default
 # reported system version), driven through its buttons: the picture, the
 # contained movies, lip-sync text, the voice recording, the screen modes, and
 # the function call "doExit".
@@ -140,7 +140,7 @@ e2e_expect_browser_opened() {
 # --- parts of the scenario ---------------------------------------------------
 
 e2e_course_lip_sync() {
-    local lipsync="$e2e_project_dir/demo/lipsync"
+    local lipsync="$e2e_project_dir/tests/course/board/LipSync"
     e2e_check 'LIPSYNC "hello" sets m_LipSync to its codes' \
         e2e_expect_lip_sync lipSyncHello "$(e2e_lip_sync_text "$lipsync/hello.txt")"
     e2e_keep_screenshot lip-sync-hello
@@ -250,6 +250,11 @@ e2e_f11() {
     xdotool key F11
 }
 
+e2e_esc() {
+    xdotool windowactivate --sync "$e2e_window" 2>/dev/null || xdotool windowfocus --sync "$e2e_window"
+    xdotool key Escape
+}
+
 # e2e_then_windowed / e2e_then_full_screen: the window got there, and the movie
 # was fitted to its new size.
 e2e_then_windowed() {
@@ -291,6 +296,10 @@ e2e_course_screen_modes() {
     e2e_check "the F11 key leaves full screen" e2e_then_windowed
     e2e_press doMaximize
     e2e_check "doMaximize after F11 left full screen enters it again" e2e_then_full_screen
+    e2e_esc
+    e2e_check "the Esc key leaves full screen" e2e_then_windowed
+    e2e_press doMaximize
+    e2e_check "doMaximize after Esc left full screen enters it again" e2e_then_full_screen
 
     e2e_press doMinimize
     e2e_then_windowed >/dev/null
@@ -359,7 +368,7 @@ e2e_scenario_course() {
     fi
     e2e_check 'the window title is "Rhyme Rockets"' e2e_title_is "$e2e_window" "Rhyme Rockets"
     e2e_check "the launch ends in the window manager's full screen, over the whole screen" e2e_expect_full_screen 15
-    if ! e2e_check "the main movie is drawn over the screen, in the demo's colours" e2e_expect_main_movie 30 launch-full-screen; then
+    if ! e2e_check "the main movie is drawn over the screen, in the test course's colours" e2e_expect_main_movie 30 launch-full-screen; then
         e2e_app_diagnose course
         e2e_fail "the rest of the course" "no picture to click on"
         e2e_app_stop
@@ -373,7 +382,13 @@ e2e_scenario_course() {
         e2e_expect_streamed data/wrapper/swf/rocket.swf rocket "${e2e_rocket_colours[@]}"
 
     e2e_press goWeb
-    e2e_check "goWeb opens its address in the user's browser" e2e_expect_browser_opened "$e2e_web_address"
+    e2e_check "goWeb first asks a grown-up's question over the course, nothing opened yet" e2e_expect_gate_shown
+    e2e_check "Esc closes the question and opens nothing" e2e_expect_gate_cancelled_by_esc
+    e2e_gate_setting "$(dirname "$(dirname "$(dirname "$e2e_app")")")" false
+    sleep 0.5  # the application hears of the setting through a file monitor
+    e2e_press goWeb
+    e2e_check "with the parental-gate setting off, goWeb opens its address in the user's browser" \
+        e2e_expect_browser_opened "$e2e_web_address"
 
     e2e_course_lip_sync
     e2e_course_recording

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
+#include "platform/linux/desktop/SoundConnectionName.h"
 #include "platform/linux/flashview/PlayerModules.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
 #include "platform/linux/services/SoupURLLoader.h"
@@ -289,6 +290,8 @@ class FlashViewTest : public testing::Test, protected flash_view_test::FlashView
 protected:
     void SetUp() override
     {
+        // As the application does before its first web process.
+        linux_desktop::nameSoundConnections();
         if (!open(delegate))
             GTEST_SKIP() << "no X display";
     }
@@ -533,6 +536,40 @@ TEST_F(FlashViewTest, TheMoviesSoundPlaysWithoutAClick)
     }
     EXPECT_GT(bestRms, 0.1);
     EXPECT_NEAR(double(bestCrossings), 2000, 60);
+}
+
+// The mixer shows the movie's sound, played by the web process, under the
+// application's name and icon.
+TEST_F(FlashViewTest, TheMoviesSoundIsTheApplicationsOnTheSoundServer)
+{
+    if (!std::getenv("PULSE_SERVER"))
+        GTEST_SKIP() << "no test sound server";
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(toneMovie(5), *URL::URLWithString(folder + "Tone.swf"),
+        *URL::URLWithString(folder));
+    // The web process's stream, one block of pactl's list (the test
+    // environment's microphone plays through the server as well).
+    std::string stream;
+    auto playing = [&] {
+        gchar* out = nullptr;
+        std::string streams;
+        if (g_spawn_command_line_sync("pactl list sink-inputs", &out, nullptr, nullptr, nullptr) && out)
+            streams = out;
+        g_free(out);
+        for (std::size_t start = streams.find("Sink Input #"); start != std::string::npos;) {
+            const std::size_t next = streams.find("Sink Input #", start + 1);
+            std::string block = streams.substr(start, next == std::string::npos ? next : next - start);
+            if (block.find("application.process.binary = \"WebKitWebProcess\"") != std::string::npos) {
+                stream = block;
+                return true;
+            }
+            start = next;
+        }
+        return false;
+    };
+    ASSERT_TRUE(runUntil(playing, 10)) << "no stream of the web process on the server";
+    EXPECT_NE(stream.find("application.name = \"" GG_APP_NAME "\""), std::string::npos) << stream;
+    EXPECT_NE(stream.find("application.icon_name = \"" GG_APP_ID "\""), std::string::npos) << stream;
 }
 
 TEST_F(FlashViewTest, TheViewFollowsItsFrame)

@@ -3,6 +3,8 @@
 // the arguments it was started with.
 #include "platform/linux/services/GioWorkspace.h"
 
+#include "tests/double/FakePlatform.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,7 @@ protected:
     }
 
     static inline fs::path home;
+    test_double::FakePlatform fake;
     platform::linux_desktop::GioWorkspace workspace;
 };
 
@@ -83,6 +86,7 @@ TEST_F(GioWorkspace, StartsTheSchemesHandlerWithTheURLAsOneArgument)
     EXPECT_EQ(workspace.openURL(url(text)), platform::YES);
     EXPECT_THAT(launchedArguments(1), ::testing::ElementsAre(text));
     EXPECT_FALSE(fs::exists(home / "ran"));
+    EXPECT_THAT(fake.systemLog.lines, ::testing::IsEmpty());
 }
 
 TEST_F(GioWorkspace, RefusesLocalFilesAndTextWithoutAScheme)
@@ -95,9 +99,11 @@ TEST_F(GioWorkspace, RefusesLocalFilesAndTextWithoutAScheme)
     EXPECT_THAT(launchedArguments(1), ::testing::ElementsAre("ggtest:after"));
 }
 
-TEST_F(GioWorkspace, ASchemeWithoutAHandlerOpensNothing)
+TEST_F(GioWorkspace, ASchemeWithoutAHandlerOpensNothingAndSaysSoInOneLine)
 {
     EXPECT_EQ(workspace.openURL(url("gg-no-such-scheme:x")), platform::NO);
+    ASSERT_EQ(fake.systemLog.lines.size(), 1U);
+    EXPECT_THAT(fake.systemLog.lines[0], ::testing::StartsWith("cannot start the browser for gg-no-such-scheme:x: "));
 }
 
 } // namespace

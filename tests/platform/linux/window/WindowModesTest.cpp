@@ -72,6 +72,13 @@ Event f11()
         return m.fullScreenKey(true, &handled);
     };
 }
+Event esc()
+{
+    return [](WindowModes& m) {
+        bool handled = false;
+        return m.escapeKey(true, &handled);
+    };
+}
 Event map()
 {
     return [](WindowModes& m) { return m.mapEvent(); };
@@ -229,6 +236,40 @@ TEST(WindowModes, F11FollowsTheCollectionBehaviour)
     EXPECT_EQ(describe(modes.fullScreenKey(true, &handled)), "announce; enter; hints");
     EXPECT_TRUE(handled);
     EXPECT_EQ(modes.fullScreen(), State::Entering);
+}
+
+TEST(WindowModes, EscLeavesTheSystemsFullScreenAsTheToggleDoes)
+{
+    run("Esc while full screen",
+        {
+            {"mapped", map(), "", State::Windowed, kWindowedFrame},
+            {"Esc while windowed does nothing", esc(), "", State::Windowed, kWindowedFrame},
+            {"full screen asked", toggle(), "announce; enter; hints", State::Entering, kWindowedFrame},
+            {"entered", wmFullScreen(true), "notify enter", State::Full, kWindowedFrame},
+            {"the screen's frame", configureUndecorated(kWholeScreenX11), "", State::Full, kWholeScreenFrame},
+            {"Esc leaves", esc(), "leave", State::Leaving, kWholeScreenFrame},
+            {"Esc again while leaving does nothing", esc(), "", State::Leaving, kWholeScreenFrame},
+            {"left: the movie hears of it", wmFullScreen(false), "frame 448,156 1024x768; notify exit", State::Windowed,
+                kWindowedFrame},
+        });
+    run("Esc while entering takes the request back",
+        {
+            {"mapped", map(), "", State::Windowed, kWindowedFrame},
+            {"asked", toggle(), "announce; enter; hints", State::Entering, kWindowedFrame},
+            {"Esc", esc(), "leave; hints", State::Windowed, kWindowedFrame},
+        });
+}
+
+TEST(WindowModes, EscGoesOnToTheMovieUnlessItLeavesFullScreen)
+{
+    WindowModes modes(kWindowed);
+    bool handled = true;
+    EXPECT_EQ(describe(modes.escapeKey(true, &handled)), "");
+    EXPECT_FALSE(handled);
+    // The emulated full screen is the movie's to leave (its own command).
+    modes.setAllHidden(true);
+    EXPECT_EQ(describe(modes.escapeKey(true, &handled)), "");
+    EXPECT_FALSE(handled);
 }
 
 TEST(WindowModes, EmulatedFullScreenGivesBackTheExactFrame)

@@ -1,11 +1,11 @@
 #pragma once
-// Where the demo course draws what, in stage pixels, and in which colours. The end-to-end
-// tests sample these colours in screenshots; demo/README.md lists the same values.
+// Where the test course draws what, in stage pixels, and in which colours. The end-to-end
+// tests sample these colours in screenshots; tests/course/board/README.md lists the same values.
 #include <cstdint>
 
 #include "swfgen/Records.h"
 
-namespace demo {
+namespace board {
 
 using swfgen::Color;
 using swfgen::rgb;
@@ -60,4 +60,4 @@ constexpr Color kRocketBody = rgb(0xFF4136);
 constexpr Box kRocketBodyBox {140, 40, 40, 130}; // inside Rocket.swf
 constexpr Color kRocketFlame = rgb(0xFF851B);
 
-} // namespace demo
+} // namespace board

@@ -1,4 +1,4 @@
-// demo-movies MAIN_MOVIE CONTENT_DIR
+// test-course-movies MAIN_MOVIE CONTENT_DIR
 // Writes the main movie to MAIN_MOVIE and the contained movies under
 // CONTENT_DIR/data/wrapper/swf/, the tree the container tool packs.
 #include <cstdio>
@@ -17,7 +17,7 @@ bool write(const std::filesystem::path& path, const swfgen::Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "demo-movies: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "test-course-movies: cannot write %s\n", path.c_str());
         return false;
     }
     return true;
@@ -28,11 +28,11 @@ bool write(const std::filesystem::path& path, const swfgen::Bytes& bytes)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: demo-movies MAIN_MOVIE CONTENT_DIR\n");
+        std::fprintf(stderr, "usage: test-course-movies MAIN_MOVIE CONTENT_DIR\n");
         return 2;
     }
     const std::filesystem::path swfDir = std::filesystem::path(argv[2]) / "data" / "wrapper" / "swf";
-    const bool ok = write(argv[1], demo::mainMovie()) && write(swfDir / "Menu.swf", demo::menuMovie())
-        && write(swfDir / "Rocket.swf", demo::rocketMovie());
+    const bool ok = write(argv[1], board::mainMovie()) && write(swfDir / "Menu.swf", board::menuMovie())
+        && write(swfDir / "Rocket.swf", board::rocketMovie());
     return ok ? 0 : 1;
 }

@@ -2,13 +2,14 @@
 // so that a screenshot shows which of them the main movie has loaded.
 #include "Movies.h"
 #include "Palette.h"
-#include "Stage.h"
+#include "swfgen/Stage.h"
 
-namespace demo {
+namespace board {
 
 using swfgen::Movie;
 using swfgen::px;
 using swfgen::Shape;
+using swfgen::Stage;
 using swfgen::TextField;
 
 namespace {
@@ -63,4 +64,4 @@ swfgen::Bytes rocketMovie()
     return movie.bytes(swfgen::Compression::Zlib);
 }
 
-} // namespace demo
+} // namespace board

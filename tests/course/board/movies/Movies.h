@@ -1,8 +1,8 @@
 #pragma once
-// The demo course's movies, built from these descriptions at build time.
+// The test course's movies (a board of one button per command), built from these descriptions at build time.
 #include "swfgen/ByteWriter.h"
 
-namespace demo {
+namespace board {
 
 // The main movie, GlyphGrove.swf: AS2, SWF 8, zlib-compressed.
 swfgen::Bytes mainMovie();
@@ -10,4 +10,4 @@ swfgen::Bytes mainMovie();
 swfgen::Bytes menuMovie();
 swfgen::Bytes rocketMovie();
 
-} // namespace demo
+} // namespace board

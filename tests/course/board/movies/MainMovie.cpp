@@ -5,10 +5,10 @@
 
 #include "Movies.h"
 #include "Palette.h"
-#include "Stage.h"
 #include "swfgen/Script.h"
+#include "swfgen/Stage.h"
 
-namespace demo {
+namespace board {
 
 using namespace swfgen::script;
 using swfgen::Actions;
@@ -16,6 +16,7 @@ using swfgen::Movie;
 using swfgen::Op;
 using swfgen::px;
 using swfgen::Shape;
+using swfgen::Stage;
 using swfgen::TextField;
 using swfgen::Translation;
 
@@ -180,7 +181,7 @@ swfgen::Bytes mainMovie()
 
     stage.place(stage.define(Shape().rectangle(rectOf(kTitle), kTitleBand)));
     stage.place(stage.define(text(font, Box {0, 0, kTitle.width, 56}, 40, kInk, swfgen::Align::Centre,
-                    "Rhyme Rockets \xE2\x80\x94 demo course")),
+                    "Rhyme Rockets \xE2\x80\x94 test course")),
         at(0, 10));
 
     // The contained movies load into empty clips above grey placeholders.
@@ -238,4 +239,4 @@ swfgen::Bytes mainMovie()
     return movie.bytes(swfgen::Compression::Zlib);
 }
 
-} // namespace demo
+} // namespace board

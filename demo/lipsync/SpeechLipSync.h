@@ -1,0 +1,30 @@
+#pragma once
+// Lip-sync codes from speech: how far the mouth is open in each frame of the movie,
+// from the loudness of the sound in that frame.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WavFile.h"
+
+namespace demo {
+
+// Frames quieter than this (RMS, dB below full scale) keep the mouth shut: breath and the
+// room's noise in a recording, the tail of a synthesised word.
+constexpr double kMouthShutBelowDb = -45.0;
+// The widest opening; codes run 0 (shut) to this. Courses step through them one a frame.
+constexpr int kWidestMouth = 9;
+constexpr int kMostFramesPerSecond = 120;
+
+struct LipSyncCodes {
+    std::vector<std::uint8_t> codes;
+    std::optional<std::string> error;
+};
+
+// One code per frame of 1/framesPerSecond s, from the sound's start; the last frame may be
+// partial. Each frame's RMS level maps linearly, between kMouthShutBelowDb (code 1) and
+// the loudest frame of the sound (kWidestMouth), onto the openings; quieter frames give 0.
+LipSyncCodes lipSyncCodesFromSound(const Sound& sound, int framesPerSecond);
+
+} // namespace demo

@@ -1,0 +1,32 @@
+#pragma once
+// The sound of a WAV file, as the lip-sync maker and the lesson course read it: integer PCM
+// of 8, 16, 24 or 32 bits or 32-bit floating point, any rate, channels mixed to one.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// Larger files are refused before they are read: a course's words and sentences are short,
+// and a mistaken argument (a film, a disk image) should not be loaded whole.
+constexpr std::size_t kLargestWavFile = 256U * 1024U * 1024U;
+
+struct Sound {
+    std::uint32_t sampleRate = 0;
+    std::vector<float> samples; // mono, full scale -1..1
+};
+
+struct ReadSound {
+    Sound sound;
+    std::optional<std::string> error; // set when the bytes are no WAV file this reader takes
+};
+
+ReadSound readWav(std::span<const std::uint8_t> bytes);
+
+// A WAV file of 16-bit mono PCM, as the tests and the build's tools write one.
+std::vector<std::uint8_t> wavFileBytes(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate);
+
+} // namespace demo

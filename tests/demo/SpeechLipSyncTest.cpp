@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "SpeechLipSync.h"
+#include "WavFile.h"
+
+namespace {
+
+using demo::lipSyncCodesFromSound;
+using demo::readWav;
+using demo::Sound;
+using demo::wavFileBytes;
+
+constexpr std::uint32_t kRate = 22050;
+
+// Pieces of a test signal: seconds of a 440 Hz sine at an amplitude (0 for silence).
+struct Piece {
+    double seconds;
+    double amplitude;
+};
+
+Sound signal(const std::vector<Piece>& pieces)
+{
+    Sound s;
+    s.sampleRate = kRate;
+    for (const Piece& p : pieces) {
+        const auto n = static_cast<std::size_t>(p.seconds * kRate);
+        for (std::size_t i = 0; i < n; ++i)
+            s.samples.push_back(
+                static_cast<float>(p.amplitude * std::sin(2 * M_PI * 440 * static_cast<double>(i) / kRate)));
+    }
+    return s;
+}
+
+// Runs of equal codes, as "code x count" pairs.
+std::vector<std::pair<int, int>> runs(const std::vector<std::uint8_t>& codes)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const std::uint8_t c : codes) {
+        if (!out.empty() && out.back().first == c)
+            ++out.back().second;
+        else
+            out.emplace_back(c, 1);
+    }
+    return out;
+}
+
+TEST(SpeechLipSync, CodeRunsFollowTheSignalsLoudness)
+{
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        int fps;
+        Runs expected;
+    };
+    const Case cases[] = {
+        {"silence", {{1.0, 0}}, 20, {{0, 20}}},
+        {"noise floor below -45 dB", {{1.0, 0.004}}, 20, {{0, 20}}},
+        {"tone burst", {{0.5, 0}, {0.5, 0.5}, {0.5, 0}}, 20, {{0, 10}, {9, 10}, {0, 10}}},
+        {"tone burst at 25 frames a second", {{0.4, 0}, {0.4, 0.5}}, 25, {{0, 10}, {9, 10}}},
+        // 20 dB under the loudest part, 16 dB over the floor: 1 + 8 * 16 / 36, rounded.
+        {"two levels", {{0.5, 0.5}, {0.5, 0.05}}, 20, {{9, 10}, {5, 10}}},
+        {"a partial last frame", {{0.5, 0.5}, {0.01, 0.5}}, 20, {{9, 11}}},
+    };
+    for (const Case& c : cases) {
+        const auto made = lipSyncCodesFromSound(signal(c.pieces), c.fps);
+        ASSERT_FALSE(made.error.has_value()) << c.name;
+        EXPECT_EQ(runs(made.codes), c.expected) << c.name;
+    }
+}
+
+TEST(SpeechLipSync, RefusesFrameRatesOutOfRangeAndSoundsLongerThanAFileHolds)
+{
+    const Sound second = signal({{1.0, 0.5}});
+    EXPECT_TRUE(lipSyncCodesFromSound(second, 0).error.has_value());
+    EXPECT_TRUE(lipSyncCodesFromSound(second, demo::kMostFramesPerSecond + 1).error.has_value());
+    Sound tooLong;
+    tooLong.sampleRate = 100;
+    tooLong.samples.assign(100 * 1501, 0.5F); // 30020 frames at 20 a second
+    EXPECT_TRUE(lipSyncCodesFromSound(tooLong, 20).error.has_value());
+}
+
+std::vector<std::uint8_t> header(std::uint16_t format, std::uint16_t channels, std::uint16_t bits,
+    const std::vector<std::uint8_t>& data, bool extensible = false)
+{
+    std::vector<std::uint8_t> out;
+    auto put = [&out](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&out](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    const std::uint32_t fmtSize = extensible ? 40 : 16;
+    tag("RIFF");
+    put(4 + 8 + fmtSize + 8 + static_cast<std::uint32_t>(data.size()), 4);
+    tag("WAVE");
+    tag("LIST"); // a chunk the reader skips
+    put(0, 4);
+    tag("fmt ");
+    put(fmtSize, 4);
+    put(extensible ? 0xFFFE : format, 2);
+    put(channels, 2);
+    put(8000, 4);
+    put(8000U * channels * bits / 8, 4);
+    put(static_cast<std::uint32_t>(channels * bits / 8), 2);
+    put(bits, 2);
+    if (extensible) {
+        put(22, 2);
+        put(bits, 2);
+        put(0, 4);
+        put(format, 2);
+        for (int i = 0; i < 14; ++i)
+            out.push_back(0);
+    }
+    tag("data");
+    put(static_cast<std::uint32_t>(data.size()), 4);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+TEST(WavFile, ReadsEverySampleFormatToTheSameMonoSound)
+{
+    // Two frames: half scale, then minus a quarter; stereo files carry it on both channels.
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    };
+    const float half = 0.5F;
+    std::uint32_t halfBits = 0, quarterBits = 0;
+    const float minusQuarter = -0.25F;
+    std::memcpy(&halfBits, &half, 4);
+    std::memcpy(&quarterBits, &minusQuarter, 4);
+    auto le32 = [](std::uint32_t v) {
+        return std::vector<std::uint8_t> {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    };
+    std::vector<std::uint8_t> floats = le32(halfBits);
+    const auto q = le32(quarterBits);
+    floats.insert(floats.end(), q.begin(), q.end());
+    const Case cases[] = {
+        {"8-bit", header(1, 1, 8, {192, 96})},
+        {"16-bit", header(1, 1, 16, {0x00, 0x40, 0x00, 0xE0})},
+        {"16-bit stereo", header(1, 2, 16, {0x00, 0x40, 0x00, 0x40, 0x00, 0xE0, 0x00, 0xE0})},
+        {"24-bit", header(1, 1, 24, {0, 0, 0x40, 0, 0, 0xE0})},
+        {"32-bit", header(1, 1, 32, {0, 0, 0, 0x40, 0, 0, 0, 0xE0})},
+        {"32-bit float", header(3, 1, 32, floats)},
+        {"extensible 16-bit", header(1, 1, 16, {0x00, 0x40, 0x00, 0xE0}, true)},
+    };
+    for (const Case& c : cases) {
+        const auto read = readWav(c.file);
+        ASSERT_FALSE(read.error.has_value()) << c.name << ": " << *read.error;
+        EXPECT_EQ(read.sound.sampleRate, 8000U) << c.name;
+        ASSERT_EQ(read.sound.samples.size(), 2U) << c.name;
+        EXPECT_FLOAT_EQ(read.sound.samples[0], 0.5F) << c.name;
+        EXPECT_FLOAT_EQ(read.sound.samples[1], -0.25F) << c.name;
+    }
+}
+
+TEST(WavFile, FloatSamplesPastFullScaleClipAndNotANumberIsSilence)
+{
+    std::vector<std::uint8_t> data;
+    for (const float v : {2.0F, -7.5F, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    }
+    const auto read = readWav(header(3, 1, 32, data));
+    ASSERT_FALSE(read.error.has_value());
+    EXPECT_EQ(read.sound.samples, (std::vector<float> {1.0F, -1.0F, 0.0F, 0.0F}));
+}
+
+TEST(WavFile, RefusesWhatIsNoUsableWavWithAReason)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* reason;
+    };
+    const std::string text = "0 1 2 3 4 5 6 7 8 9\n";
+    const Case cases[] = {
+        {"empty", {}, "empty"},
+        {"text", {text.begin(), text.end()}, "not a WAV file"},
+        {"ADPCM", header(2, 1, 4, {1, 2, 3, 4}), "unsupported sample format"},
+        {"12 bits", header(1, 1, 12, {1, 2, 3, 4}), "unsupported sample format"},
+        {"no samples", header(1, 1, 16, {}), "no sound"},
+        {"header only", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "no format chunk"},
+    };
+    for (const Case& c : cases) {
+        const auto read = readWav(c.file);
+        ASSERT_TRUE(read.error.has_value()) << c.name;
+        EXPECT_NE(read.error->find(c.reason), std::string::npos) << c.name << ": " << *read.error;
+        EXPECT_TRUE(read.sound.samples.empty()) << c.name;
+    }
+}
+
+TEST(WavFile, WrittenFilesReadBack)
+{
+    const auto read = readWav(wavFileBytes({0, 16384, -32768}, 22050));
+    ASSERT_FALSE(read.error.has_value());
+    EXPECT_EQ(read.sound.sampleRate, 22050U);
+    EXPECT_EQ(read.sound.samples, (std::vector<float> {0.0F, 0.5F, -1.0F}));
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+# shellcheck shell=bash
+# One launch of the lesson course (the application's own bundle): the menu, a
+# lesson streamed from the container, a word spoken on the loudspeaker with the
+# face's mouth moving, a recording made on the lesson page and played back, the
+# way back to the menu and the exit button. GG_E2E_LESSON_APP is the bundle's
+# executable, GG_E2E_SPEECH_DIR the build's synthesised words, GG_E2E_SOUND_MATCH
+# the tool that compares what was heard with them.
+
+# e2e_listen_watching_mouth SECONDS WAV "SX SY": what the loudspeaker plays, pressing
+# the stage point 0.2 s after listening starts; screenshots of the mouth every
+# 0.1 s meanwhile, into e2e_mouth_shots.
+e2e_mouth_shots=()
+e2e_listen_watching_mouth() {
+    local raw="$2.raw" monitor until shot
+    e2e_mouth_shots=()
+    e2e_monitor_start monitor out "$raw"
+    sleep 0.2
+    e2e_press_at "$3"
+    until=$(awk -v n="$(e2e_now)" -v s="$1" 'BEGIN { printf "%.3f", n + s }')
+    while awk -v n="$(e2e_now)" -v u="$until" 'BEGIN { exit !(n < u) }'; do
+        shot="$e2e_work/speaking-${#e2e_mouth_shots[@]}.png"
+        e2e_screenshot "$(e2e_poll_shot)" && e2e_region "$(e2e_poll_shot)" "${e2e_lesson_mouth_box[@]}" "$shot" &&
+            e2e_mouth_shots+=("$shot")
+        sleep 0.1
+    done
+    e2e_stop_pid "$monitor"
+    e2e_raw_to_wav "$raw" "$2" && rm -f "$raw"
+}
+
+# The spoken word on the loudspeaker is the synthesised one: alike in shape
+# (normalised cross-correlation at the best offset) and in level.
+e2e_expect_word_heard() {
+    local heard=$1 word=$2 a="$e2e_work/heard-8k.wav" b="$e2e_work/expected-8k.wav" match
+    local expected="$GG_E2E_SPEECH_DIR/$word.wav"
+    sox -q "$heard" -r 8000 -c 1 -b 16 "$a" && sox -q "$expected" -r 8000 -c 1 -b 16 "$b" || return 1
+    match=$("$GG_E2E_SOUND_MATCH" "$a" "$b") || { e2e_detail="cannot compare"; return 1; }
+    e2e_detail="$match"
+    local correlation level
+    read -r _ correlation _ level _ <<<"$match"
+    awk -v c="$correlation" -v l="$level" 'BEGIN { exit !(c > 0.7 && l > 0.5 && l < 1.5) }'
+}
+
+# While the word plays the mouth takes at least three shapes; afterwards it
+# rests as it was before the word.
+e2e_expect_mouth_spoke() {
+    local rest=$1 i shapes=1
+    for ((i = 1; i < ${#e2e_mouth_shots[@]}; i++)); do
+        e2e_pictures_differ "${e2e_mouth_shots[i - 1]}" "${e2e_mouth_shots[i]}" && shapes=$((shapes + 1))
+    done
+    local after="$e2e_work/mouth-after.png"
+    e2e_screenshot "$(e2e_poll_shot)" && e2e_region "$(e2e_poll_shot)" "${e2e_lesson_mouth_box[@]}" "$after"
+    e2e_detail="$shapes shapes in ${#e2e_mouth_shots[@]} pictures"
+    ((shapes >= 3)) || return 1
+    if e2e_pictures_differ "$rest" "$after"; then
+        e2e_detail+=", not at rest afterwards"
+        return 1
+    fi
+    e2e_detail+=", at rest afterwards"
+}
+
+e2e_banner_is() {
+    local shot
+    shot=$(e2e_poll_shot)
+    e2e_screenshot "$shot" && e2e_colours_match "$shot" "${e2e_lesson_banner_point[*]} $1 banner"
+}
+
+# "Say it" on a card with a tone in the microphone, the recording banner while
+# it runs, "Stop", then "Play": the tone on the loudspeaker.
+e2e_expect_lesson_recording() {
+    local tone="$e2e_work/lesson-tone.wav" feed heard="$e2e_shots/lesson-playback.wav"
+    e2e_make_tone "$tone" 5
+    e2e_feed_start feed "$tone"
+    sleep 0.3
+    e2e_press_at "$(e2e_say_point 1)"
+    if ! e2e_wait_for 3 e2e_banner_is "$e2e_lesson_recording"; then
+        e2e_stop_pid "$feed"
+        e2e_detail="no recording banner after Say it"
+        return 1
+    fi
+    e2e_keep_screenshot lesson-recording
+    sleep 2.5
+    e2e_press_at "$(e2e_say_point 1)"
+    e2e_stop_pid "$feed"
+    if ! e2e_wait_for 3 e2e_banner_is "$e2e_lesson_paper"; then
+        e2e_detail="the recording banner stays after Stop"
+        return 1
+    fi
+    e2e_wait_for 5 e2e_recording_written || { e2e_detail="no recording file"; return 1; }
+    # e2e_listen presses by the test course's button names: Play is pressed here.
+    local raw="$heard.raw" monitor
+    e2e_monitor_start monitor out "$raw"
+    sleep 0.2
+    e2e_press_at "$(e2e_play_point 1)"
+    sleep 3
+    e2e_stop_pid "$monitor"
+    e2e_raw_to_wav "$raw" "$heard" && rm -f "$raw"
+    e2e_tone_heard "$heard" trim 0.5 1.5
+}
+
+e2e_scenario_lessons() {
+    if [[ -z ${GG_E2E_LESSON_APP:-} || -z ${GG_E2E_SPEECH_DIR:-} || -z ${GG_E2E_SOUND_MATCH:-} ]]; then
+        echo "--- the lesson course: not run (GG_E2E_LESSON_APP, GG_E2E_SPEECH_DIR or GG_E2E_SOUND_MATCH unset)"
+        return
+    fi
+    local test_course_app=$e2e_app
+    e2e_app=$(realpath "$GG_E2E_LESSON_APP")
+    echo "--- the lesson course"
+    e2e_app_start lessons
+    if ! e2e_window=$(e2e_find_window "$e2e_app_pid" 20) || ! e2e_wait_stage "$e2e_window" 30; then
+        e2e_fail "the lesson course opens its window and draws its main movie" "see $e2e_app_log"
+        e2e_app_stop
+        e2e_app=$test_course_app
+        return
+    fi
+    if ! e2e_check "the lesson menu is streamed from the container and shown" \
+        e2e_expect_streamed data/wrapper/swf/menu.swf lessons-menu "${e2e_lesson_menu_colours[@]}"; then
+        e2e_app_stop
+        e2e_app=$test_course_app
+        return
+    fi
+    sleep 1  # see e2e_launch_drawn: the first clicks into a fresh player
+    e2e_press_at "$(e2e_lesson_card_point 0)"
+    e2e_check "the -at lesson is streamed from the container and shown" \
+        e2e_expect_streamed data/wrapper/swf/lesson-at.swf lesson-at "${e2e_lesson_page_colours[@]}"
+    sleep 0.5
+
+    local rest="$e2e_work/mouth-rest.png" heard="$e2e_shots/lesson-cat.wav"
+    e2e_screenshot "$(e2e_poll_shot)" && e2e_region "$(e2e_poll_shot)" "${e2e_lesson_mouth_box[@]}" "$rest"
+    local lines
+    lines=$(grep -c 'LIPSYNC$' "$e2e_app_log")
+    e2e_listen_watching_mouth 2.2 "$heard" "$(e2e_hear_point 0)"
+    e2e_check 'Hear asks for the word'"'"'s lip-sync data ("LIPSYNC")' \
+        test "$(grep -c 'LIPSYNC$' "$e2e_app_log")" -gt "$lines"
+    e2e_check 'the word "cat" is heard on the loudspeaker as synthesised' e2e_expect_word_heard "$heard" cat
+    e2e_check "the mouth moves while the word plays and rests after" e2e_expect_mouth_spoke "$rest"
+
+    e2e_check "a recording made on the lesson page plays back" e2e_expect_lesson_recording
+
+    e2e_press_at "${e2e_lesson_menu_button[*]}"
+    e2e_check "Menu leads back to the lesson menu" e2e_expect_lesson_menu
+    e2e_check "the parents' corner opens the web page" e2e_expect_parents_web_page
+    e2e_check 'the exit button ("doExit") ends the application' e2e_expect_exit_at "${e2e_lesson_exit_button[*]}"
+    e2e_app_stop
+    e2e_app=$test_course_app
+}
+
+# The web page is behind the parents' corner: its panel opens, its button
+# opens the address in the browser and closes the panel.
+e2e_expect_parents_web_page() {
+    e2e_press_at "${e2e_lesson_parents_button[*]}"
+    e2e_wait_colours 3 "$e2e_lesson_web_colour_point" || { e2e_detail="no panel with the web page button"; return 1; }
+    e2e_keep_screenshot lessons-parents
+    e2e_press_at "${e2e_lesson_web_button[*]}"
+    e2e_expect_browser_opened "$e2e_web_address" || return 1
+    local opened=$e2e_detail
+    e2e_wait_colours 3 "${e2e_lesson_menu_colours[@]}" || { e2e_detail+="; the panel stays open"; return 1; }
+    e2e_detail=$opened
+}
+
+# The menu's colours (e2e_wait_colours leaves what the last miss saw in e2e_detail).
+e2e_expect_lesson_menu() {
+    e2e_wait_colours 5 "${e2e_lesson_menu_colours[@]}" || return 1
+    e2e_detail=""
+}
+
+e2e_expect_exit_at() {
+    e2e_press_at "$1"
+    e2e_app_ended_within 5 "the click" || return 1
+    e2e_detail="status $e2e_app_status"
+    ((e2e_app_status == 0))
+}
