@@ -64,6 +64,7 @@ public:
     void doIt(const platform::Value& sender);
 
     // Recording controller (app/...Recording, over recording/).
+    void flashViewDidLoseItsPlayer(platform::ESFlashView& view) override;
     long StartRecording();
     long StopRecording();
     long PlayRecording();

@@ -40,6 +40,11 @@ void removeRecordingFile()
 
 } // namespace
 
+// The movie that started a recording is gone and starts afresh, with no
+// word of it: the recording ends here, its file completed as at the
+// application's end, so that the fresh movie's start records anew.
+void GlyphGrove_Tuneup_SoundsAppDelegate::flashViewDidLoseItsPlayer(platform::ESFlashView&) { StopRecording(); }
+
 long GlyphGrove_Tuneup_SoundsAppDelegate::StartRecording()
 {
     if (gIsRecording == 1)

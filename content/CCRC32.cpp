@@ -1,7 +1,6 @@
 #include "content/CCRC32.h"
 
 CCRC32::CCRC32() { Initialize(); }
-CCRC32::~CCRC32() = default;
 
 void CCRC32::Initialize()
 {

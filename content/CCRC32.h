@@ -7,7 +7,7 @@
 class CCRC32 {
 public:
     CCRC32();
-    ~CCRC32();
+    ~CCRC32() = default;
 
     void Initialize();
     std::uint32_t Reflect(std::uint32_t value, std::int8_t bits);

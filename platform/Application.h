@@ -49,6 +49,11 @@ Application& NSApp();
 // fragment).
 void prepareForTermination();
 
+// The end of every way out of the application: prepareForTermination, then
+// the process ends with STATUS. terminate: ends with 0; a backend that
+// cannot go on (a player lost again and again) with another.
+[[noreturn]] void endApplication(int status);
+
 // The main interface file's role: given the application object, make the
 // main window and the delegate and connect them.
 using MainInterface = std::function<void(Application&)>;

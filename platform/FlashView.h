@@ -42,6 +42,11 @@ public:
     // A request of the player for the bytes behind a URL, answered through
     // the stream before the call returns, or not at all.
     virtual void netscapeViewLoadStream(ESFlashView& view, PluginStream& stream) = 0;
+    // The view lost its player (it crashed, stopped or its page was
+    // reloaded) and the movie starts afresh, knowing nothing of what the
+    // lost one had under way through the delegate (a recording): that is
+    // the delegate's to end.
+    virtual void flashViewDidLoseItsPlayer(ESFlashView& /*view*/) { }
 };
 
 class ESFlashView : public View {

@@ -51,6 +51,13 @@ void prepareForTermination()
         services().audio->applicationWillTerminate();
 }
 
+void endApplication(int status)
+{
+    prepareForTermination();
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
 NotificationCenter& NotificationCenter::defaultCenter()
 {
     return required(services().notificationCenter, "notification centre");

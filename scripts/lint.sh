@@ -4,8 +4,9 @@
 #   ShellCheck  the scripts, the end-to-end, install and course tests, the
 #               launch benchmarks
 #   ESLint      the player page's modules, with their folder's .eslintrc.json
-#   clang-tidy  the application's and the tool's sources, with .clang-tidy's
-#               checks, on the compile commands of an existing build
+#   clang-tidy  what ships (the application, the tools, the SWF writer) and
+#               what tests it (tests, benchmarks, the demo course), with
+#               .clang-tidy's checks, on the compile commands of an existing build
 #   scripts/lint.sh [build]   (default build/, as scripts/test.sh makes it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ build=${1:-build}
 status=0
 
 echo "shellcheck"
-shellcheck -x scripts/*.sh tests/e2e/env.sh tests/e2e/run.sh tests/install/*.sh tests/course/*.sh bench/launch/*.sh bench/play/*.sh \
+shellcheck -x scripts/*.sh scripts/lib/*.sh tests/e2e/env.sh tests/e2e/run.sh tests/install/*.sh tests/course/*.sh bench/launch/*.sh bench/course/*.sh bench/play/*.sh \
     || status=1
 # The libraries and scenarios share globals through the drivers that source
 # them all (tests/e2e/run.sh, and wayland.sh, which also reads them): set in
@@ -35,7 +36,7 @@ if [[ ! -f $build/compile_commands.json ]]; then
 fi
 echo "clang-tidy"
 started=$SECONDS
-git ls-files '*.cpp' | grep -E '^(app|content|bridge|recording|platform|tools)/' \
+git ls-files '*.cpp' | grep -E '^(app|content|bridge|recording|platform|tools|swfgen|tests|bench|demo)/' \
     | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null >"$build/clang-tidy.log" || status=1
 if grep -q 'warning:\|error:' "$build/clang-tidy.log"; then
     cat "$build/clang-tidy.log"

@@ -20,15 +20,13 @@ action=$1
 dir=$(mkdir -p "$2" && cd "$2" && pwd)
 socket="$dir/native"
 export PULSE_SERVER="unix:$socket"
+# shellcheck source=lib/processes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/processes.sh"
 
-# started PID: when the process or thread PID began (clock ticks after boot),
-# counted after the command name's last ")"; nothing when none has that number.
-started() {
-    local stat fields
-    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
-    read -r -a fields <<<"${stat##*) }"
-    echo "${fields[19]:-}"
-}
+# The processes outlive this script (stop is another run of it), so each one's
+# number and start go into a file of DIR.
+# started PID: when PID began; nothing when none has that number.
+started() { e2e_start_time "$1" || true; }
 
 # remember PID FILE: the process and when it began, so that stop never signals
 # whatever has the number after the process ended.
@@ -46,7 +44,7 @@ stop() {
         # An ended process that nobody has reaped yet (state Z) counts as gone.
         for _ in $(seq 50); do
             [[ $(started "$pid") == "$began" ]] || break
-            [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) == Z ]] && break
+            [[ $(e2e_state "$pid") == Z ]] && break
             sleep 0.1
         done
         if [[ $(started "$pid") == "$began" ]]; then

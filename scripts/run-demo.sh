@@ -25,44 +25,25 @@ fi
 
 screen=${RUN_DEMO_SCREEN:-1280x800}
 after=${RUN_DEMO_SCREENSHOT_AFTER:-10}
-display=""
-for n in $(seq 90 120); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-        display=":$n"
-        break
-    fi
-done
-[[ -n $display ]] || { echo "run-demo: no free display number" >&2; exit 1; }
+# shellcheck source=lib/processes.sh
+source scripts/lib/processes.sh
+# shellcheck source=lib/display.sh
+source scripts/lib/display.sh
 
-pids=()
-stop() {
-    local pid
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        kill "$pid" 2>/dev/null || true
-    done
-}
-trap stop EXIT
+e2e_work=$(mktemp -d /tmp/gg-run-demo.XXXXXX)
+trap 'e2e_stop_all; rm -rf "$e2e_work"' EXIT
 trap 'exit 130' INT TERM
 
-Xvfb "$display" -screen 0 "${screen}x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-    DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-DISPLAY=$display openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+e2e_display_start "$screen" || exit 1
+display=$DISPLAY
 
 echo "run-demo: the course runs on the virtual display $display ($screen)"
-DISPLAY=$display "$app" &
-app_pid=$!
-pids+=("$app_pid")
+app_pid=""
+e2e_spawn app_pid "$app"
 
 sleep "$after"
-if kill -0 "$app_pid" 2>/dev/null; then
-    DISPLAY=$display import -window root "$build/run-demo.png"
+if e2e_alive "$app_pid"; then
+    import -window root "$build/run-demo.png"
     echo "run-demo: screenshot saved to $build/run-demo.png"
     echo "run-demo: take another with: DISPLAY=$display import -window root shot.png"
     echo "run-demo: press a button with:  DISPLAY=$display xdotool mousemove X Y click 1"
@@ -72,10 +53,10 @@ if [[ -n ${RUN_DEMO_SECONDS:-} ]]; then
     remaining=$((RUN_DEMO_SECONDS > after ? RUN_DEMO_SECONDS - after : 0))
     echo "run-demo: stopping in $remaining s"
     for _ in $(seq "$remaining"); do
-        kill -0 "$app_pid" 2>/dev/null || break
+        e2e_alive "$app_pid" || break
         sleep 1
     done
 else
     echo "run-demo: running until Ctrl-C"
-    while kill -0 "$app_pid" 2>/dev/null; do sleep 1; done
+    while e2e_alive "$app_pid"; do sleep 1; done
 fi

@@ -10,6 +10,9 @@ template<class... Fs>
 struct Overloaded : Fs... {
     using Fs::operator()...;
 };
+// Spelled out: clang deduces no aggregate's template arguments by itself yet.
+template<class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
 
 } // namespace
 
@@ -99,9 +102,9 @@ Actions& Actions::getUrl(const std::string& url, const std::string& target)
     return *this;
 }
 
-Actions& Actions::getUrl2()
+Actions& Actions::getUrl2(SendVariables method)
 {
-    record(0x9A, {0});
+    record(0x9A, {std::uint8_t(method)});
     return *this;
 }
 

@@ -29,13 +29,16 @@ enum class Op : std::uint8_t {
     Modulo = 0x3F,
     NewObject = 0x40,
     InitObject = 0x43,
+    TypeOf = 0x44,
     Add2 = 0x47,
     Less2 = 0x48,
     Equals2 = 0x49,
     PushDuplicate = 0x4C,
+    StackSwap = 0x4D,
     GetMember = 0x4E,
     SetMember = 0x4F,
     CallMethod = 0x52,
+    Enumerate2 = 0x55,
     StrictEquals = 0x66,
     Greater = 0x67,
 };
@@ -80,8 +83,10 @@ public:
     Actions& jump(Label target);
     Actions& ifTrue(Label target); // pops the condition
     Actions& getUrl(const std::string& url, const std::string& target);
-    // getURL with the URL and target taken from the stack (target on top), plain GET into a window.
-    Actions& getUrl2();
+    // getURL with the URL and target taken from the stack (target on top), into a window; the
+    // timeline's variables go with it by the method given (none: a plain GET of the URL).
+    enum class SendVariables : std::uint8_t { None = 0, Get = 1, Post = 2 };
+    Actions& getUrl2(SendVariables method = SendVariables::None);
     // Pushes a function object of the first kind (anonymous when name is empty): its parameters and
     // locals live in its activation, where the functions defined inside it find them.
     Actions& defineFunction(const std::string& name, const std::vector<std::string>& params, const Actions& body);

@@ -88,6 +88,6 @@ int signedBits(std::initializer_list<std::int32_t> values)
     return bits;
 }
 
-int unsignedBits(std::uint32_t value) { return value == 0 ? 0 : std::bit_width(value); }
+int unsignedBits(std::uint32_t value) { return value == 0 ? 0 : int(std::bit_width(value)); }
 
 } // namespace swfgen

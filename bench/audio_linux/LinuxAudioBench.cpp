@@ -14,6 +14,7 @@
 #include "platform/linux/audio/AacFileWriter.h"
 #include "platform/linux/audio/HalInputUnit.h"
 #include "recording/DCAudioFileRecorder.h"
+#include "tests/support/AacFormat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,16 +85,6 @@ namespace {
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-AudioStreamBasicDescription recordingFormat()
-{
-    AudioStreamBasicDescription format;
-    format.mSampleRate = 44100;
-    format.mFormatID = kAudioFormatMPEG4AAC;
-    format.mFramesPerPacket = 1024;
-    format.mChannelsPerFrame = 2;
-    return format;
-}
-
 std::vector<float> toneBlock(std::size_t frames, std::size_t channels, double rate)
 {
     std::vector<float> block(frames * channels);
@@ -122,7 +113,7 @@ void BM_InputProcedurePerBlock(benchmark::State& state)
     RecordingSession session;
     auto recorder = std::make_unique<DCAudioFileRecorder>();
     FSRef directory {session.directory()};
-    const AudioStreamBasicDescription format = recordingFormat();
+    const AudioStreamBasicDescription format = test_support::aacStereoFormat();
     if (recorder->Configure(directory, "GRhymeRockets2014", &format) != 0) {
         state.SkipWithError("the recorder could not be configured");
         return;
@@ -139,7 +130,7 @@ void BM_InputProcedurePerBlock(benchmark::State& state)
         t_counting = false;
         if (writer.queuedFrames() > writer.queueCapacity() / 2) {
             state.PauseTiming();
-            while (writer.queuedFrames() > frames * 4)
+            while (writer.queuedFrames() > std::size_t(frames) * 4)
                 std::this_thread::yield();
             state.ResumeTiming();
         }
@@ -196,7 +187,7 @@ void BM_InputProcedureOnCaptureThread(benchmark::State& state)
         RecordingSession session;
         auto recorder = std::make_unique<DCAudioFileRecorder>();
         FSRef directory {session.directory()};
-        const AudioStreamBasicDescription format = recordingFormat();
+        const AudioStreamBasicDescription format = test_support::aacStereoFormat();
         if (recorder->Configure(directory, "GRhymeRockets2014", &format) != 0) {
             state.SkipWithError("the recorder could not be configured");
             return;

@@ -15,6 +15,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 project=$(cd "$here/../.." && pwd)
+# shellcheck source=../../scripts/lib/statistics.sh
+source "$project/scripts/lib/statistics.sh"
 source_course=${1:?usage: author-loop.sh COURSE_DIR [REPEATS]}
 repeats=${2:-5}
 jobs=${GG_BENCH_JOBS:-8}
@@ -89,7 +91,9 @@ for ((i = 0; i < repeats; i++)); do
 done
 
 summary() { # the numbers on standard input: median, min, max
-    sort -n | awk '{ v[NR] = $1 } END { printf "%.2f s (%.2f to %.2f)", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+    local median min max
+    read -r median _ _ min max <<<"$(quantiles)"
+    printf '%.2f s (%.2f to %.2f)' "$median" "$min" "$max"
 }
 echo "author's loop over $repeats runs, -j$jobs, on $(nproc) cores (median, range):"
 for step in "configure, fresh build folder" "first build" "rebuild, nothing changed" \

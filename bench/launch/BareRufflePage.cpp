@@ -130,10 +130,9 @@ void answer(WebKitURISchemeRequest* request, gpointer)
     std::string body;
     if (path.empty() || path == "index.html") {
         respond(request, pageText(), contentTypeFor(".html"), 200);
-    } else if (path == "movie.swf" && readFile(setup.moviePath, body)) {
-        respond(request, std::move(body), contentTypeFor(path), 200);
-    } else if (path.rfind("ruffle/", 0) == 0 && path.find("..") == std::string::npos
-        && readFile(setup.playerDir + "/" + path, body)) {
+    } else if ((path == "movie.swf" && readFile(setup.moviePath, body))
+        || (path.rfind("ruffle/", 0) == 0 && path.find("..") == std::string::npos
+            && readFile(setup.playerDir + "/" + path, body))) {
         respond(request, std::move(body), contentTypeFor(path), 200);
     } else if (!setup.filesDir.empty() && path.find("..") == std::string::npos
         && readFile(setup.filesDir + "/" + path, body)) {

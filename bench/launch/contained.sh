@@ -25,6 +25,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 project=$(cd "$here/../.." && pwd)
 # shellcheck source=../../tests/e2e/env.sh
 source "$project/tests/e2e/env.sh"
+# shellcheck source=../../scripts/lib/statistics.sh
+source "$project/scripts/lib/statistics.sh"
 
 repeat=0
 if [[ ${1:-} == --repeat ]]; then
@@ -124,7 +126,6 @@ rss_of_session() {
     echo "$ui $web"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 app_of() { echo "$work/copies/$1/RhymeRockets.app/Contents/MacOS/RhymeRockets"; }
 bare_args() { echo "$work/$1/movies/main.swf"; }

@@ -16,6 +16,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 project=$(cd "$here/../.." && pwd)
 # shellcheck source=../../tests/e2e/env.sh
 source "$project/tests/e2e/env.sh"
+# shellcheck source=../../scripts/lib/statistics.sh
+source "$project/scripts/lib/statistics.sh"
 
 build=$(realpath "${1:-$project/build}")
 pairs=${2:-15}
@@ -56,7 +58,6 @@ first_frame() {
     echo "$seconds"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.3f\n", (v[int((NR + 1) / 2)] + v[int((NR + 2) / 2)]) / 2 }'; }
 
 echo "launch to the main movie's first frame, $pairs alternating pairs"
 printf '%-6s %12s %12s\n' pair "test course" "lessons"

@@ -10,6 +10,8 @@ bundle=${1:-build/RhymeRockets.app}
 pairs=${2:-21}
 exe="$bundle/Contents/MacOS/RhymeRockets"
 module="$(cd "$bundle/Contents/Frameworks" && pwd)/libRhymeRocketsAudio.so"
+# shellcheck source=../../scripts/lib/statistics.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/statistics.sh"
 
 stats() { # cycles objects relocations
     env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=statistics "$@" 2>&1 >/dev/null | awk '
@@ -33,13 +35,12 @@ for ((i = 0; i < pairs; i++)); do
     lazy_wall+=("$(wall_ms "$exe")")
     eager_wall+=("$(LD_PRELOAD="$module" wall_ms "$exe")")
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 read -r _ lazy_relocations < <(stats "$exe")
 read -r _ eager_relocations < <(LD_PRELOAD="$module" stats "$exe")
-lm=$(median "${lazy[@]}") em=$(median "${eager[@]}")
+lm=$(printf '%s\n' "${lazy[@]}" | median) em=$(printf '%s\n' "${eager[@]}" | median)
 printf '%-28s %14s %14s %8s\n' "" "on first use" "at exec" "ratio"
 printf '%-28s %14s %14s %8.2f\n' "loader cycles (median of $pairs)" "$lm" "$em" "$(awk -v a="$em" -v b="$lm" 'BEGIN { print a / b }')"
-lw=$(median "${lazy_wall[@]}") ew=$(median "${eager_wall[@]}")
+lw=$(printf '%s\n' "${lazy_wall[@]}" | median) ew=$(printf '%s\n' "${eager_wall[@]}" | median)
 printf '%-28s %14s %14s %8.2f\n' "exec to exit, us (median)" "$lw" "$ew" "$(awk -v a="$ew" -v b="$lw" 'BEGIN { print a / b }')"
 printf '%-28s %14s %14s\n' "relocations" "$lazy_relocations" "$eager_relocations"
 printf '%-28s %14s %14s\n' "shared objects" "$(objects "$exe")" "$(LD_PRELOAD="$module" objects "$exe")"

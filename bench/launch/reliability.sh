@@ -23,6 +23,8 @@ project=$(cd "$here/../.." && pwd)
 e2e_lib="$project/tests/e2e"
 # shellcheck source=../../tests/e2e/env.sh
 source "$e2e_lib/env.sh"
+# shellcheck source=../../scripts/lib/statistics.sh
+source "$project/scripts/lib/statistics.sh"
 for part in "$e2e_lib"/lib/{app,window,screen,picture,course}.sh; do
     # shellcheck disable=SC1090
     source "$part"
@@ -122,7 +124,6 @@ for ((i = 1; i <= launches; i++)); do
     echo "launch $i: $outcome $seconds"
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo
 echo "load: $(uptime)"
 printf 'good %d, blank starts %d, other failures %d, of %d launches (target: 0 blank)\n' "$good" "$blank" "$other" "$launches"

@@ -42,6 +42,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 project=$(cd "$here/../.." && pwd)
 # shellcheck source=../../tests/e2e/env.sh
 source "$project/tests/e2e/env.sh"
+# shellcheck source=../../scripts/lib/statistics.sh
+source "$project/scripts/lib/statistics.sh"
 
 build=$(realpath "${1:-$project/build}")
 runs=${2:-15}
@@ -132,9 +134,6 @@ memory_of_session() {
 # libraries_of PID: how many shared libraries PID has mapped.
 libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" 2>/dev/null | sort -u | wc -l; }
 
-# start_ticks PID: when PID started, in clock ticks since boot.
-start_ticks() { awk '{ sub(/^.*\) /, ""); print $20 }' "/proc/$1/stat" 2>/dev/null; }
-
 # phases NAME LOG PAGE LOADED: "ui spawn page scripts wasm start-up frame" in
 # seconds, each from the one before ("?" when not seen). The web process's
 # start is taken from its start time against the launched process's.
@@ -169,13 +168,10 @@ web_offset() {
     hz=$(getconf CLK_TCK)
     web=$(ps -e -o pid=,sid=,comm= | awk -v s="$leader" '$2 == s && $3 ~ /^WebKitWebProces/ { print $1; exit }')
     [[ -n $web ]] || { echo ""; return; }
-    ticks_leader=$(start_ticks "$leader")
-    ticks_web=$(start_ticks "$web")
+    ticks_leader=$(e2e_start_time "$leader")
+    ticks_web=$(e2e_start_time "$web")
     awk -v a="$ticks_leader" -v b="$ticks_web" -v hz="$hz" 'BEGIN { printf "%.3f", (b - a) / hz }'
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-mean() { awk '{ s += $1 } END { printf "%.3f\n", s / NR }'; }
 
 
 phase_names="ui spawn page scripts wasm start-up frame"
@@ -250,12 +246,6 @@ if ((${#ratios[@]} == 0)); then
     exit 1
 fi
 
-# quantiles: "median p25 p75 min max" of the numbers on standard input.
-quantiles() {
-    sort -n | awk '{ v[NR] = $1 }
-        function q(p,   i, f) { i = 1 + (NR - 1) * p; f = int(i); return v[f] + (i - f) * (v[f + 1 < NR ? f + 1 : NR] - v[f]) }
-        END { printf "%.3f %.3f %.3f %.3f %.3f\n", q(0.5), q(0.25), q(0.75), v[1], v[NR] }'
-}
 # phase_medians LINES...: the median of each phase column.
 phase_medians() {
     local column out=""

@@ -5,6 +5,7 @@
 #include "platform/AudioToolbox.h"
 #include "platform/Services.h"
 #include "recording/DCAudioFileRecorder.h"
+#include "tests/support/AacFormat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -184,7 +185,7 @@ void BM_AudioInputProc(benchmark::State& state)
     ScopedServices scope(installed);
 
     auto recorder = std::make_unique<DCAudioFileRecorder>();
-    const AudioStreamBasicDescription format {44100, kAudioFormatMPEG4AAC, 0, 0, 1024, 0, 2, 0, 0};
+    const AudioStreamBasicDescription format = test_support::aacStereoFormat();
     FSRef directory {"/tmp"};
     if (recorder->Configure(directory, "bench", &format) != 0 || recorder->Start() != 0) {
         state.SkipWithError("configuration failed");

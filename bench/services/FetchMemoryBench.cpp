@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -101,11 +102,8 @@ void measure(const char* scenario, const std::string& url, int count, std::size_
     std::fflush(stdout);
 }
 
-} // namespace
-
-int main()
+void run()
 {
-    ::setenv("no_proxy", "127.0.0.1", 1);
     content_test::LoopbackServer server;
     server.release(); // "/hold/N" bodies end at once
     constexpr std::size_t kMiB = std::size_t(1) << 20;
@@ -127,6 +125,19 @@ int main()
     for (const Scenario& s : scenarios) {
         measure(s.name, s.url, s.count, bounded);
         measure(s.name, s.url, s.count, unbounded);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    try {
+        run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fetch_memory_bench: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

@@ -65,7 +65,8 @@ ReadSound readWav(std::span<const std::uint8_t> bytes)
     if (bytes.empty())
         return failure("the file is empty");
     if (bytes.size() > kLargestWavFile)
-        return failure("the file is larger than " + std::to_string(kLargestWavFile / (1024 * 1024)) + " MiB");
+        return failure(
+            "the file is larger than " + std::to_string(kLargestWavFile / (std::size_t {1024} * 1024)) + " MiB");
     if (bytes.size() < 12 || !tagIs(bytes, 0, "RIFF") || !tagIs(bytes, 8, "WAVE"))
         return failure("not a WAV file (no RIFF/WAVE header)");
 

@@ -12,7 +12,7 @@ namespace demo {
 
 // Larger files are refused before they are read: a course's words and sentences are short,
 // and a mistaken argument (a film, a disk image) should not be loaded whole.
-constexpr std::size_t kLargestWavFile = 256U * 1024U * 1024U;
+constexpr std::size_t kLargestWavFile = std::size_t {256} * 1024 * 1024;
 
 struct Sound {
     std::uint32_t sampleRate = 0;

@@ -126,7 +126,7 @@ bool codesFromWav(const std::string& path, int fps, std::vector<std::uint8_t>& c
     }
     if (size > demo::kLargestWavFile) {
         std::fprintf(stderr, "glyphgrove-lipsync: %s: the file is larger than %zu MiB\n", path.c_str(),
-            demo::kLargestWavFile / (1024 * 1024));
+            demo::kLargestWavFile / (std::size_t {1024} * 1024));
         return false;
     }
     std::string bytes;

@@ -1,6 +1,6 @@
 #include "platform/posix/LogLineFilter.h"
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 
 std::string LogLineFilter::capped(std::string_view text)
 {
@@ -98,4 +98,4 @@ std::vector<std::string> LogLineFilter::takeLeftOutCount()
     return {count};
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::posix

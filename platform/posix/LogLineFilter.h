@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 
 class LogLineFilter {
 public:
@@ -22,7 +22,7 @@ public:
     // The rate, as journald bounds a service's: past kRateBytes written in
     // one kRateInterval, further lines are left out and counted until the
     // next interval begins, whose first line is a summary of them.
-    static constexpr std::size_t kRateBytes = 16 * 1024;
+    static constexpr std::size_t kRateBytes = std::size_t {16} * 1024;
     static constexpr Clock::duration kRateInterval = std::chrono::seconds(1);
 
     // The lines to write for TEXT logged at NOW, in order: the summary of the
@@ -57,4 +57,4 @@ private:
     std::uint64_t m_leftOut = 0;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::posix

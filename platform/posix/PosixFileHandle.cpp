@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+// The handle and the path resolution are this backend's own; the factory
+// functions below are the ones platform/FileHandle.h declares.
+namespace platform::posix {
 
 namespace {
 
@@ -87,6 +89,13 @@ std::optional<std::string> resolvedPath(const std::string& path)
 }
 
 } // namespace
+
+} // namespace platform::posix
+
+namespace platform {
+
+using posix::PosixFileHandle;
+using posix::resolvedPath;
 
 std::unique_ptr<FileHandle> FileHandle::fileHandleForReadingInsideFolder(const std::string& path,
     const std::string& folder)

@@ -7,7 +7,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 
 namespace {
 
@@ -62,4 +62,4 @@ void SyslogSystemLog::emit(const std::string& line)
     std::fprintf(stderr, "%s[%d] %s\n", program_invocation_short_name, int(::getpid()), line.c_str());
 }
 
-} // namespace platform::linux_desktop
+} // namespace platform::posix

@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-namespace platform::linux_desktop {
+namespace platform::posix {
 
 // The environment variable that turns the author diagnostics on: "1" does.
 inline constexpr const char* kAuthorDiagnosticsVariable = "GG_AUTHOR_DIAGNOSTICS";
@@ -33,4 +33,4 @@ private:
     const bool m_authorDiagnostics;
 };
 
-} // namespace platform::linux_desktop
+} // namespace platform::posix

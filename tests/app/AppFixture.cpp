@@ -32,7 +32,7 @@ void PluginPathSpy::setFlashPluginPath(const std::string& path)
     m_player.setFlashPluginPath(path);
 }
 
-AppFixture::AppFixture(std::string bundlePath)
+AppFixture::AppFixture(const std::string& bundlePath)
     : moviePath(bundle.addResource("GlyphGrove.swf", kMainMovie))
     , fake(bundlePath.empty() ? bundle.path() : bundlePath)
 {

@@ -4,8 +4,8 @@
 // applicationDidFinishLaunching: are sent.
 
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
-#include "tests/app/TempBundle.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempBundle.h"
 
 #include <array>
 #include <optional>
@@ -56,7 +56,7 @@ class AppFixture {
 public:
     // BUNDLE_PATH: where the bundle is said to be; the temporary bundle
     // (with the main movie) when empty.
-    explicit AppFixture(std::string bundlePath = {});
+    explicit AppFixture(const std::string& bundlePath = {});
     ~AppFixture();
 
     void loadInterface();
@@ -68,7 +68,7 @@ public:
     platform::Rect contentBounds() { return window().contentView().bounds(); }
     const std::vector<std::string>& calls() const { return fake.log.calls(); }
 
-    TempBundle bundle;
+    test_support::TempBundle bundle;
     std::string moviePath;
     test_double::FakePlatform fake;
     SnapshotScreen screen {fake.screen};

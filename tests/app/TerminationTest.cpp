@@ -3,6 +3,8 @@
 
 #include "tests/app/AppFixture.h"
 #include "tests/double/FakeAudio.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +26,8 @@ class RecordingApp {
 public:
     explicit RecordingApp(std::int32_t minor)
     {
-        const char* base = std::getenv("TMPDIR");
-        if (base)
-            m_previousTmpdir = base;
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/gg-terminate-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            m_directory = pattern + "/";
-        ::setenv("TMPDIR", m_directory.c_str(), 1);
         app.fake.installed().audio = &audio;
         app.launch(10, minor);
-    }
-    ~RecordingApp()
-    {
-        if (m_previousTmpdir)
-            ::setenv("TMPDIR", m_previousTmpdir->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_directory, ignored);
     }
     std::string recordingPath() const { return m_directory + "GRhymeRockets2014"; }
     Value call(const std::string& name)
@@ -64,8 +50,9 @@ public:
     test_double::FakeAudio audio {app.fake.log};
 
 private:
-    std::string m_directory;
-    std::optional<std::string> m_previousTmpdir;
+    const test_support::TempFolder m_folder {"gg-terminate"};
+    const std::string m_directory = m_folder.string() + "/";
+    const test_support::ScopedEnvironment m_tmpdir {"TMPDIR", m_directory};
 };
 
 TEST(TerminationDuringARecording, CompletesTheFileBeforeTheProcessEnds)
@@ -126,6 +113,42 @@ TEST(TerminationDuringARecording, WithoutARecordingNothingMoreIsDone)
         session.app.delegate.killApp();
         EXPECT_EQ(session.callsFromTerminate(), std::vector<std::string> {"application.terminate sender"});
     }
+}
+
+} // namespace
+
+namespace {
+
+// The movie that started a recording lost with its player: the recording
+// ends, its file completed as at the application's end, and the movie that
+// starts afresh records anew rather than finding a recording running.
+TEST(ALostPlayer, EndsItsRecordingAndTheFreshMovieRecordsAnew)
+{
+    RecordingApp session(8);
+    ASSERT_EQ(session.call("doStartRec"), Value("return to AS"));
+    ASSERT_EQ(session.audio.deliverInput(512), 0);
+    const test_double::FakeAudioFile* lost = session.audio.lastFile();
+    ASSERT_NE(lost, nullptr);
+
+    session.app.delegate.flashViewDidLoseItsPlayer(session.app.flashView());
+    EXPECT_EQ(session.app.delegate.gIsRecording, 0);
+    EXPECT_EQ(session.app.delegate.gAudioFileRecorder, nullptr);
+    EXPECT_TRUE(lost->disposed);
+    EXPECT_FALSE(session.audio.lastUnit()->running);
+    EXPECT_EQ(lost->writes, std::vector<platform::UInt32> {512});
+    EXPECT_EQ(session.app.fake.application.terminateCount(), 0);
+
+    ASSERT_EQ(session.call("doStartRec"), Value("return to AS"));
+    EXPECT_EQ(session.app.delegate.gIsRecording, 1);
+    EXPECT_NE(session.audio.lastFile(), lost);
+    EXPECT_TRUE(session.audio.lastUnit()->running);
+    session.app.delegate.StopRecording();
+
+    // With no recording under way, a loss changes nothing.
+    session.app.fake.log.clear();
+    session.app.delegate.flashViewDidLoseItsPlayer(session.app.flashView());
+    EXPECT_EQ(session.app.delegate.gIsRecording, 0);
+    EXPECT_TRUE(session.app.calls().empty()) << testing::PrintToString(session.app.calls());
 }
 
 } // namespace

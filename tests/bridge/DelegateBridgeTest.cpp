@@ -4,6 +4,7 @@
 
 #include "tests/bridge/LipSyncFiles.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,8 +24,6 @@ class DelegateBridge : public ::testing::Test {
 protected:
     DelegateBridge()
     {
-        char pattern[] = "/tmp/gg-bridge-XXXXXX";
-        root = mkdtemp(pattern);
         fs::create_directories(root / "Contents" / "Resources" / "LipSync");
         std::ofstream out(root / "Contents" / "Resources" / "LipSync" / "hello.LIP", std::ios::binary);
         platform::Bytes file = bridge_test::lipSyncFile(4, 0, {0, 1, 9, 10});
@@ -39,7 +38,6 @@ protected:
         view.reset();
         delegate.reset();
         fake.reset();
-        fs::remove_all(root);
         isLion = platform::NO;
     }
 
@@ -55,7 +53,8 @@ protected:
 
     test_double::FakeApplication& application() { return fake->application; }
 
-    fs::path root;
+    const test_support::TempFolder folder {"gg-bridge"};
+    const fs::path root = folder.path();
     std::unique_ptr<test_double::FakePlatform> fake;
     std::unique_ptr<GlyphGrove_Tuneup_SoundsAppDelegate> delegate;
     std::unique_ptr<test_double::FakeFlashView> view;

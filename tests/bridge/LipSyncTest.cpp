@@ -2,6 +2,7 @@
 
 #include "tests/bridge/LipSyncFiles.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,6 @@ class LipSyncFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/gg-lipsync-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         resources = root / "Contents" / "Resources";
         fs::create_directories(resources / "LipSync" / "sub");
         fs::create_directories(resources / "LipSync" / "folder.LIP");
@@ -74,19 +72,14 @@ protected:
         fake = std::make_unique<test_double::FakePlatform>(root.string());
     }
 
-    void TearDown() override
-    {
-        fake.reset();
-        fs::remove_all(root);
-    }
-
     static void write(const fs::path& path, const platform::Bytes& contents)
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(contents.data()), std::streamsize(contents.size()));
     }
 
-    fs::path root;
+    const test_support::TempFolder scratch {"gg-lipsync"};
+    const fs::path root = scratch.path();
     fs::path resources;
     std::unique_ptr<test_double::FakePlatform> fake;
 };

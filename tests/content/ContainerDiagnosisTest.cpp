@@ -2,6 +2,8 @@
 #include "tests/content/ContainerFixture.h"
 #include "tests/content/RecordingStream.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempBundle.h"
+#include "tests/support/WithoutFileAccessOverride.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
         return lines;
     }
 
-    content_test::TempBundle bundle;
+    test_support::TempBundle bundle;
     test_double::FakePlatform platform {bundle.path()};
     std::unique_ptr<GlyphGrove_Tuneup_SoundsAppDelegate> delegate;
     test_double::FakeFlashView view {platform.log, {}};
@@ -94,7 +95,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
         std::string line; // empty: nothing logged
     };
     const Case cases[] = {
-        {"sound", [&] { bundle.writeContainer(soundImage()); }, ""},
+        {"sound", [&] { bundle.writeContainer(soundImage().serialize()); }, ""},
         {"missing", [&] { bundle.removeContainer(); },
             "content container " + bundle.path()
                 + "/Contents/Resources/glyphgrove.bin missing: no movie can be streamed from it"},
@@ -113,7 +114,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
             [&] {
                 ContainerImage image = soundImage();
                 image.lengthField = 4049;
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path
                 + " announces an index of 4049 bytes, outside 4 to 4048: no movie can be streamed from it"},
@@ -121,7 +122,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
             [&] {
                 ContainerImage image = soundImage();
                 image.lengthField = 0xFFFFFFFF;
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path
                 + " announces an index of -1 bytes, outside 4 to 4048: no movie can be streamed from it"},
@@ -130,7 +131,7 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
                 ContainerImage image;
                 image.plainIndex = content_test::patternBytes(12, 3);
                 image.lengthField = 4000;
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path
                 + " is 329 bytes, too short for the 4000-byte index its trailer announces: no movie can be streamed "
@@ -143,7 +144,15 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
             [&] {
                 ContainerImage image = soundImage();
                 image.addEntry(0x12345678, 10, 100000);
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
+            },
+            "content container " + path + ": index entries point outside the file (1 of 3 entries outside the file)"},
+        {"one entry into the index",
+            [&] {
+                // The movie area ends at 150; the index follows it inside the file.
+                ContainerImage image = soundImage();
+                image.addEntry(0x12345678, 100, 160);
+                bundle.writeContainer(image.serialize());
             },
             "content container " + path + ": index entries point outside the file (1 of 3 entries outside the file)"},
         // Indexes that the application serves from are no fault, whatever
@@ -152,11 +161,11 @@ TEST_F(ContainerDiagnosisTest, LaunchSaysWhichFaultAndWhereInOneLine)
             [&] {
                 ContainerImage image;
                 image.plainIndex = content_test::patternBytes(11, 4);
-                bundle.writeContainer(image);
+                bundle.writeContainer(image.serialize());
             },
             ""},
-        {"a 4-byte index", [&] { bundle.writeContainer(fourByteIndex()); }, ""},
-        {"entries off the grid", [&] { bundle.writeContainer(offGridImage()); }, ""},
+        {"a 4-byte index", [&] { bundle.writeContainer(fourByteIndex().serialize()); }, ""},
+        {"entries off the grid", [&] { bundle.writeContainer(offGridImage().serialize()); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +186,7 @@ TEST_F(ContainerDiagnosisTest, IndexesOffTheGridAreServedWithoutAFault)
     const Case cases[] = {{"a 4-byte index", fourByteIndex(), 0}, {"entries off the grid", offGridImage(), 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bundle.writeContainer(c.image);
+        bundle.writeContainer(c.image.serialize());
         EXPECT_EQ(open(), Lines {});
         content_test::RecordingStream stream(content_test::urlFrom(kMenuURL));
         delegate->netscapeViewLoadStream(view, stream);
@@ -189,10 +198,9 @@ TEST_F(ContainerDiagnosisTest, IndexesOffTheGridAreServedWithoutAFault)
 
 TEST_F(ContainerDiagnosisTest, UnreadableContainerIsNamed)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files of any mode";
-    bundle.writeContainer(soundImage());
+    bundle.writeContainer(soundImage().serialize());
     fs::permissions(bundle.containerPath(), fs::perms::none);
+    const test_support::WithoutFileAccessOverride asAnyUser;
     EXPECT_EQ(open(),
         Lines {"content container " + bundle.containerPath()
             + " cannot be opened for reading: no movie can be streamed from it"});
@@ -204,13 +212,13 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     // A container rejected at launch: every movie request points back to it.
     ContainerImage rejected = soundImage();
     rejected.lengthField = 3;
-    bundle.writeContainer(rejected);
+    bundle.writeContainer(rejected.serialize());
     open();
     EXPECT_EQ(requestMenu(),
         Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: no container index was loaded at launch"});
 
     // Gone since the launch.
-    bundle.writeContainer(soundImage());
+    bundle.writeContainer(soundImage().serialize());
     open();
     bundle.removeContainer();
     EXPECT_EQ(requestMenu(),
@@ -222,7 +230,7 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     outside.plainIndex.clear();
     outside.addEntry(content_test::zlibCrc32(kMenuKey), 20, 90000);
     outside.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/ROCKET.SWF"), 100, 150);
-    bundle.writeContainer(outside);
+    bundle.writeContainer(outside.serialize());
     open();
     EXPECT_EQ(requestMenu(),
         Lines {"file:///course/data/wrapper/swf/menu.swf: not answered: entry's range lies outside the container (20 "
@@ -231,11 +239,11 @@ TEST_F(ContainerDiagnosisTest, UnansweredMovieRequestsSayWhy)
     // A key the loaded index does not hold is the course's own matter: only the URL line.
     ContainerImage other;
     other.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", content_test::patternBytes(50, 2));
-    bundle.writeContainer(other);
+    bundle.writeContainer(other.serialize());
     open();
     EXPECT_EQ(requestMenu(), Lines {});
     // A sound answer adds nothing either.
-    bundle.writeContainer(soundImage());
+    bundle.writeContainer(soundImage().serialize());
     open();
     EXPECT_EQ(requestMenu(), Lines {});
 }
@@ -244,7 +252,7 @@ TEST_F(ContainerDiagnosisTest, AuthorDiagnosticsNameTheKeyTheContainerLacks)
 {
     ContainerImage other;
     other.addMovie("DATA/WRAPPER/SWF/ROCKET.SWF", content_test::patternBytes(50, 2));
-    bundle.writeContainer(other);
+    bundle.writeContainer(other.serialize());
     platform.systemLog.authorDiagnostics = true;
     open();
     char crc[9];

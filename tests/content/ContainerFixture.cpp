@@ -3,10 +3,8 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace content_test {
 
@@ -23,7 +21,7 @@ Bytes opensslCfb128(const Key16& key, const Key16& iv, const Bytes& data, bool e
     EVP_CIPHER_CTX_free(context);
     if (!ok)
         throw std::runtime_error("OpenSSL AES-128-CFB128 failed");
-    out.resize(std::size_t(length + tail));
+    out.resize(std::size_t(length) + std::size_t(tail));
     return out;
 }
 
@@ -83,30 +81,6 @@ void writeFile(const std::filesystem::path& path, const Bytes& bytes)
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
 }
-
-TempBundle::TempBundle()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "gg-content-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-    std::filesystem::create_directories(std::filesystem::path(m_path) / "Contents" / "Resources");
-}
-
-TempBundle::~TempBundle()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string TempBundle::containerPath() const
-{
-    return (std::filesystem::path(m_path) / "Contents" / "Resources" / "glyphgrove.bin").string();
-}
-
-void TempBundle::writeContainer(const Bytes& bytes) const { writeFile(containerPath(), bytes); }
-
-void TempBundle::removeContainer() const { std::filesystem::remove(containerPath()); }
 
 } // namespace content_test
 

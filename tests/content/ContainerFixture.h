@@ -51,23 +51,6 @@ struct ContainerImage {
 };
 
 // A bundle folder in a fresh temporary directory, removed at the end.
-class TempBundle {
-public:
-    TempBundle();
-    ~TempBundle();
-    TempBundle(const TempBundle&) = delete;
-    TempBundle& operator=(const TempBundle&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string containerPath() const;
-    void writeContainer(const Bytes& bytes) const;
-    void writeContainer(const ContainerImage& image) const { writeContainer(image.serialize()); }
-    void removeContainer() const;
-
-private:
-    std::string m_path;
-};
-
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 
 } // namespace content_test

@@ -2,6 +2,7 @@
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 #include "tests/content/ContainerFixture.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
             [](std::uint8_t b) { return b == 0; });
     }
 
-    content_test::TempBundle bundle;
+    test_support::TempBundle bundle;
     test_double::FakePlatform platform {bundle.path()};
     std::unique_ptr<GlyphGrove_Tuneup_SoundsAppDelegate> delegate;
 };
@@ -56,7 +57,7 @@ TEST_F(ContainerIndexTest, AcceptsIndexLengthsFrom4To4048Only)
         image.movieArea = content_test::patternBytes(5000, 1);
         image.plainIndex = content_test::patternBytes(std::min<std::uint32_t>(c.lengthField, 4048), 2);
         image.lengthField = c.lengthField;
-        bundle.writeContainer(image);
+        bundle.writeContainer(image.serialize());
         auto& d = open();
         if (c.accepted) {
             EXPECT_EQ(d.headerSz, std::int32_t(c.lengthField)) << c.lengthField;
@@ -132,7 +133,7 @@ TEST_F(ContainerIndexTest, LookupFindsFirstBytePositionWhateverTheEntryBoundarie
     content_test::appendBigEndian32(index, 6);
     ContainerImage image;
     image.plainIndex = index;
-    bundle.writeContainer(image);
+    bundle.writeContainer(image.serialize());
     auto& d = open();
     ASSERT_EQ(d.headerSz, std::int32_t(index.size()));
 
@@ -161,7 +162,7 @@ TEST_F(ContainerIndexTest, MatchNearTheEndReadsZerosBeyondTheIndex)
     content_test::appendBigEndian32(index, 0x01020304);
     ContainerImage image;
     image.plainIndex = index;
-    bundle.writeContainer(image);
+    bundle.writeContainer(image.serialize());
     auto& d = open();
     ASSERT_EQ(d.headerSz, 14);
     EXPECT_TRUE(lookUp(0xC0C0C0C0));
@@ -172,7 +173,7 @@ TEST_F(ContainerIndexTest, MatchNearTheEndReadsZerosBeyondTheIndex)
     ContainerImage full;
     full.plainIndex = Bytes(4044, 0x22);
     content_test::appendBigEndian32(full.plainIndex, 0x0BADF00D);
-    bundle.writeContainer(full);
+    bundle.writeContainer(full.serialize());
     auto& e = open();
     ASSERT_EQ(e.headerSz, 4048);
     EXPECT_TRUE(lookUp(0x0BADF00D));
@@ -184,11 +185,11 @@ TEST_F(ContainerIndexTest, TrailerBytesBehindTheLengthChangeNothing)
 {
     ContainerImage image;
     image.addMovie("DATA/WRAPPER/SWF/MENU.SWF", content_test::patternBytes(100, 5));
-    bundle.writeContainer(image);
+    bundle.writeContainer(image.serialize());
     auto& before = open();
     const Bytes first(before.headerData, before.headerData + 4096);
     image.trailerRest = content_test::patternBytes(313, 9);
-    bundle.writeContainer(image);
+    bundle.writeContainer(image.serialize());
     auto& d = open();
     EXPECT_EQ(Bytes(d.headerData, d.headerData + 4096), first);
     EXPECT_EQ(d.headerSz, 12);

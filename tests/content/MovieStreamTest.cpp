@@ -3,6 +3,7 @@
 #include "tests/content/ContainerFixture.h"
 #include "tests/content/RecordingStream.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
 
     void install(const ContainerImage& image)
     {
-        bundle.writeContainer(image);
+        bundle.writeContainer(image.serialize());
         delegate.initMainApp();
     }
 
@@ -41,7 +42,7 @@ protected:
         return stream;
     }
 
-    content_test::TempBundle bundle;
+    test_support::TempBundle bundle;
     test_double::FakePlatform platform {bundle.path()};
     GlyphGrove_Tuneup_SoundsAppDelegate delegate;
     test_double::FakeFlashView view {platform.log, {}};

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "Movies.h"
-#include "SwfReader.h"
+#include "tests/swfgen/SwfReader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "Lessons.h"
-#include "SwfReader.h"
+#include "tests/swfgen/SwfReader.h"
 
 namespace {
 

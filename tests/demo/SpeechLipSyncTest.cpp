@@ -80,7 +80,7 @@ TEST(SpeechLipSync, RefusesFrameRatesOutOfRangeAndSoundsLongerThanAFileHolds)
     EXPECT_TRUE(lipSyncCodesFromSound(second, demo::kMostFramesPerSecond + 1).error.has_value());
     Sound tooLong;
     tooLong.sampleRate = 100;
-    tooLong.samples.assign(100 * 1501, 0.5F); // 30020 frames at 20 a second
+    tooLong.samples.assign(std::size_t {100} * 1501, 0.5F); // 30020 frames at 20 a second
     EXPECT_TRUE(lipSyncCodesFromSound(tooLong, 20).error.has_value());
 }
 

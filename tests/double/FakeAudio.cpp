@@ -57,7 +57,10 @@ AudioStreamBasicDescription FakeAudio::floatDeviceFormat(Float64 rate, UInt32 ch
     return format;
 }
 
-Float32 FakeAudio::sampleAt(UInt32 channel, UInt64 frame) { return Float32((channel + 1) * 100000 + frame % 100000); }
+Float32 FakeAudio::sampleAt(UInt32 channel, UInt64 frame)
+{
+    return Float32(UInt64(channel + 1) * 100000 + frame % 100000);
+}
 
 OSStatus FakeAudio::record(const std::string& call)
 {

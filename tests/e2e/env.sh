@@ -8,7 +8,8 @@
 #   bash tests/e2e/env.sh [--screen WxH] [--] COMMAND ARGS...
 #       runs COMMAND inside the environment and stops everything afterwards;
 #   source tests/e2e/env.sh
-#       defines the functions below for a test script:
+#       defines the functions below for a test script, with those of
+#       scripts/lib/processes.sh and scripts/lib/display.sh:
 #         e2e_env_begin                 work folder, TMPDIR and friends, audio server
 #         e2e_display_start WxH         Xvfb + openbox; exports DISPLAY (last one started)
 #         e2e_env_end                   stops everything started, by PID, newest first
@@ -19,95 +20,15 @@
 e2e_source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_project_dir=$(cd "$e2e_source_dir/../.." && pwd)
 
-e2e_pids=()  # everything we started, oldest first
+# shellcheck source=../../scripts/lib/processes.sh
+source "$e2e_project_dir/scripts/lib/processes.sh"
+# shellcheck source=../../scripts/lib/display.sh
+source "$e2e_project_dir/scripts/lib/display.sh"
+
 e2e_work=""  # holds sockets, so it lives under /tmp: a socket path has at most 107 bytes
 e2e_pulse_dir=""
 
 e2e_note() { echo "e2e: $*" >&2; }
-
-# When each process we started began, by PID. The shell reaps an ended child at
-# once, so its number is free for the next process or thread on the machine;
-# on a busy machine the numbers come round within minutes. A number is ours
-# only while it names the process that began then: signalling it otherwise
-# hits a stranger, and a thread's number stops the whole process it is in.
-declare -A e2e_pid_started=()
-
-# e2e_start_time PID: when the process or thread PID began (clock ticks after
-# boot); fails when none has that number. The command name may hold spaces
-# and parentheses, so the fields are counted after its last ")".
-e2e_start_time() {
-    local stat fields
-    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-    read -r -a fields <<<"${stat##*) }"
-    [[ -n ${fields[19]:-} ]] && echo "${fields[19]}"
-}
-
-# e2e_spawn PIDVAR CMD...: CMD in the background, its PID in PIDVAR and in the stop list.
-e2e_spawn() {
-    local __var=$1
-    shift
-    "$@" &
-    local pid=$!
-    e2e_pids+=("$pid")
-    # A child that ended already is never signalled.
-    e2e_pid_started[$pid]=$(e2e_start_time "$pid" || echo ended)
-    printf -v "$__var" '%s' "$pid"
-}
-
-# e2e_ours PID: PID still names the process we started under it (running or
-# not yet reaped); any PID we did not start counts as ours.
-e2e_ours() {
-    local started
-    [[ -n ${e2e_pid_started[$1]+set} ]] || return 0
-    started=$(e2e_start_time "$1") && [[ $started == "${e2e_pid_started[$1]}" ]]
-}
-
-# e2e_signal_group SIGNAL PID: SIGNAL to the process group that PID leads. A
-# group outlives its leader while any member runs, and its number is not given
-# out again meanwhile: so when another process or thread has the number now,
-# the group is gone.
-e2e_signal_group() {
-    if e2e_start_time "$2" >/dev/null; then
-        e2e_ours "$2" || return 0
-    fi
-    kill "-$1" -- "-$2" 2>/dev/null
-}
-
-# e2e_wait_for SECONDS CMD...: polls CMD every 0.1 s until it succeeds; fails on timeout.
-e2e_wait_for() {
-    local deadline=$((SECONDS + $1)) interval=0.1
-    shift
-    while ! "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
-        sleep "$interval"
-    done
-}
-
-# e2e_alive PID: the process runs (a child that ended but is not yet reaped does
-# not count, nor whatever has its number since).
-e2e_alive() {
-    local stat state
-    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-    state=${stat##*) }
-    state=${state%% *}
-    [[ -n $state && $state != Z && $state != X ]] && e2e_ours "$1"
-}
-
-# e2e_stop_pid PID: TERM, up to 5 s of grace, then KILL. Not a bare `wait`: the
-# audio daemons are children too and never end by themselves.
-e2e_stop_pid() {
-    local pid=$1
-    e2e_alive "$pid" || { wait "$pid" 2>/dev/null; return 0; }
-    kill -TERM "$pid" 2>/dev/null
-    local i
-    for i in $(seq 50); do
-        e2e_alive "$pid" || break
-        sleep 0.1
-    done
-    e2e_alive "$pid" && kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
-}
 
 e2e_env_begin() {
     e2e_work=$(mktemp -d /tmp/gg-e2e.XXXXXX)
@@ -139,33 +60,8 @@ e2e_env_begin() {
     export PULSE_SERVER
 }
 
-# e2e_display_start WxH: a new virtual screen (depth 24) with openbox on it.
-e2e_display_start() {
-    local size=$1 fdfile pid number
-    fdfile=$(mktemp "$e2e_work/display.XXXXXX")
-    # -displayfd: the server picks a free display number and writes it once it
-    # accepts connections, so there is neither a guessed number nor a sleep.
-    e2e_spawn pid Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" 2>"$e2e_work/xvfb-$size.log"
-    if ! e2e_wait_for 10 grep -q '[0-9]' "$fdfile"; then
-        e2e_note "Xvfb $size did not start; see $e2e_work/xvfb-$size.log"
-        return 1
-    fi
-    number=$(tr -dc 0-9 <"$fdfile")
-    export DISPLAY=":$number"
-    e2e_spawn pid openbox --sm-disable >"$e2e_work/openbox-$size.log" 2>&1
-    if ! e2e_wait_for 10 wmctrl -m; then
-        e2e_note "openbox did not start on $DISPLAY"
-        return 1
-    fi
-    e2e_note "display $DISPLAY ($size) with openbox"
-}
-
 e2e_env_end() {
-    local i
-    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
-        e2e_stop_pid "${e2e_pids[i]}"
-    done
-    e2e_pids=()
+    e2e_stop_all
     if [[ -n $e2e_pulse_dir ]]; then
         bash "$e2e_project_dir/scripts/pulse-test-daemon.sh" stop "$e2e_pulse_dir" >/dev/null 2>&1 || true
         e2e_pulse_dir=""

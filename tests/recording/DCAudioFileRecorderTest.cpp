@@ -1,5 +1,6 @@
 #include "recording/DCAudioFileRecorder.h"
-#include "tests/recording/AudioFixture.h"
+#include "tests/double/AudioFixture.h"
+#include "tests/support/AacFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,7 @@ namespace {
 
 constexpr OSStatus kFormatError = fourCharCode("fmt?");
 
-AudioStreamBasicDescription aacFormat()
-{
-    AudioStreamBasicDescription format;
-    format.mSampleRate = 44100;
-    format.mFormatID = kAudioFormatMPEG4AAC;
-    format.mFramesPerPacket = 1024;
-    format.mChannelsPerFrame = 2;
-    return format;
-}
-
-class RecorderTest : public recording_test::AudioFixture {
+class RecorderTest : public test_double::AudioFixture {
 protected:
     ~RecorderTest() override
     {
@@ -36,7 +27,7 @@ protected:
 
     OSStatus configure()
     {
-        const AudioStreamBasicDescription format = aacFormat();
+        const AudioStreamBasicDescription format = test_support::aacStereoFormat();
         return recorder->Configure(directoryRef(), "GRhymeRockets2014", &format);
     }
 
@@ -167,7 +158,7 @@ TEST_F(RecorderTest, FailureTable)
         platform.log.clear();
         c.arrange(caseAudio);
         auto caseRecorder = std::make_unique<DCAudioFileRecorder>();
-        const AudioStreamBasicDescription format = aacFormat();
+        const AudioStreamBasicDescription format = test_support::aacStereoFormat();
 
         captureStderr();
         EXPECT_EQ(caseRecorder->Configure(directoryRef(), "GRhymeRockets2014", &format), c.result);
@@ -224,7 +215,7 @@ TEST_F(RecorderTest, ClientFormatAndBuffersFollowTheDevice)
         caseAudio.bufferFrameSize = 256;
         platform.log.clear();
         DCAudioFileRecorder caseRecorder;
-        const AudioStreamBasicDescription format = aacFormat();
+        const AudioStreamBasicDescription format = test_support::aacStereoFormat();
         captureStderr();
         ASSERT_EQ(caseRecorder.Configure(directoryRef(), "GRhymeRockets2014", &format), 0);
 

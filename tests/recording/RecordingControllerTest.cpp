@@ -1,7 +1,7 @@
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 #include "platform/FileManager.h"
 #include "recording/DCAudioFileRecorder.h"
-#include "tests/recording/AudioFixture.h"
+#include "tests/double/AudioFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-class RecordingControllerTest : public recording_test::AudioFixture {
+class RecordingControllerTest : public test_double::AudioFixture {
 protected:
     ~RecordingControllerTest() override
     {

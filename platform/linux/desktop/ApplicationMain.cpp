@@ -42,8 +42,8 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
 {
     static std::string identity = std::filesystem::path(executable).filename().string();
     Services& installed = services();
-    installed.log = new linux_desktop::SyslogSystemLog(identity.c_str(),
-        linux_desktop::authorDiagnosticsRequested(std::getenv(linux_desktop::kAuthorDiagnosticsVariable)));
+    installed.log = new posix::SyslogSystemLog(identity.c_str(),
+        posix::authorDiagnosticsRequested(std::getenv(posix::kAuthorDiagnosticsVariable)));
     const std::string bundlePath = bundlePathForExecutable(executable);
     installed.mainBundle = new DirectoryBundle(bundlePath);
     installed.urlLoader = new linux_desktop::SoupURLLoader;

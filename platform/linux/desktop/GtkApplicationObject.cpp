@@ -60,11 +60,9 @@ int GtkApplicationObject::run() { return g_application_run(G_APPLICATION(m_gtkAp
 
 void GtkApplicationObject::terminate(const void*)
 {
-    prepareForTermination();
     // The web engine's helper processes end with their socket, and the
     // session bus frees the application's name with the process.
-    std::fflush(nullptr);
-    std::exit(0);
+    endApplication(0);
 }
 
 void GtkApplicationObject::performSelectorWithObjectAfterDelay(Selector selector, double delay)

@@ -69,6 +69,11 @@ void ChunkQueue::stopLimitingReading()
 
 void ChunkQueue::consumerReceived(std::uint64_t bytes)
 {
+    // The consumer cannot have received more than was read: a report past
+    // that (a page that miscounts, or a script posting reports of its own)
+    // counts as what was read, so the reader never runs more than the window
+    // ahead of its own count.
+    bytes = std::min(bytes, m_bytesRead);
     if (!m_window || bytes + m_window <= m_readLimit)
         return;
     m_readLimit = bytes + m_window;

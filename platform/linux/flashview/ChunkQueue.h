@@ -65,6 +65,7 @@ public:
     // The rest goes without waiting for reports (once the queue holds no more
     // than a few chunks of what is left).
     void stopLimitingReading();
+    // A report of more than has been read counts as what has been read.
     void consumerReceived(std::uint64_t bytes);
     End end() const { return m_end; }
     // The reader will read no more (closed or dropped): the producer stops

@@ -18,6 +18,15 @@ namespace {
 // The contract's names are string literals, and so end in a NUL.
 const char* headerName(std::string_view name) { return name.data(); }
 
+// A count of bytes from the page, within what a double counts exactly (a
+// conversion past an integer's range is undefined); the queue bounds it
+// further by what was read.
+std::uint64_t reportedByteCount(double reported)
+{
+    constexpr double kMostExact = 9007199254740992.0; // 2^53
+    return reported > 0 ? std::uint64_t(std::min(reported, kMostExact)) : 0;
+}
+
 } // namespace
 
 namespace header = page_contract::header;
@@ -62,6 +71,9 @@ void MovieStreams::answer(WebKitURISchemeRequest* request, const std::string& re
         respondNotFound(request);
         return;
     }
+    // Held for the whole answer: the delegate turns the main loop (a web
+    // fetch, a stream waiting for room).
+    const HeldSchemeRequest held(request);
     // The page gets the response when the delegate opens the stream and
     // reads each block as it comes; the delegate, whose call holds the main
     // loop, turns it while the page is behind.
@@ -69,6 +81,12 @@ void MovieStreams::answer(WebKitURISchemeRequest* request, const std::string& re
     std::optional<std::uint64_t> reportNumber;
     const bool pageReports = requestHeader(request, headerName(header::kReportsReceived)) == "1";
     auto answer = [&](const URLResponse& response) {
+        // Stopped while the delegate fetched (its page lost): what the
+        // delegate sends now is dropped.
+        if (!held.isWanted()) {
+            queue->abandon();
+            return;
+        }
         ResponseHeaders headers;
         // A body that fits the window needs no reports (and the page is spared
         // the work of counting it).
@@ -96,7 +114,8 @@ void MovieStreams::answer(WebKitURISchemeRequest* request, const std::string& re
         queue->stopLimitingReading();
     }
     if (!stream.wasStarted()) {
-        respondNotFound(request);
+        if (held.isWanted())
+            respondNotFound(request);
         return;
     }
     stream.delegateReturned();
@@ -110,7 +129,7 @@ void MovieStreams::noteReceived(std::string_view report)
     const std::uint64_t number = std::strtoull(parsed->name.c_str(), nullptr, 10);
     auto found = m_reportedStreams.find(number);
     if (found != m_reportedStreams.end())
-        found->second->consumerReceived(std::uint64_t(std::max(0.0, parsed->arguments[0].number())));
+        found->second->consumerReceived(reportedByteCount(parsed->arguments[0].number()));
 }
 
 } // namespace platform::linux_desktop

@@ -128,6 +128,8 @@ void PageBridge::answerDelegateCall(WebKitURISchemeRequest* request,
         respondNotFound(request);
         return;
     }
+    // Held for the whole call: the delegate may turn the main loop.
+    const HeldSchemeRequest held(request);
     Value result;
     ++m_bridgeDepth;
     if (m_delegate)
@@ -136,7 +138,9 @@ void PageBridge::answerDelegateCall(WebKitURISchemeRequest* request,
     VariableAssignments variables;
     if (m_bridgeDepth == 0)
         variables.swap(m_replyVariables);
-    respondWithText(request, bridgeReply(result, variables), kJSON);
+    // A page lost during the call waits for no answer.
+    if (held.isWanted())
+        respondWithText(request, bridgeReply(result, variables), kJSON);
 }
 
 void PageBridge::setVariableToValue(const std::string& name, const std::string& value)

@@ -1,5 +1,6 @@
 #include "platform/linux/flashview/RuffleFlashView.h"
 
+#include "platform/Application.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "platform/linux/flashview/FlashRenderer.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace platform::linux_desktop {
 
@@ -53,7 +55,7 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
               // new process): the page starts again in a new one.
               .playerStopped =
                   [this](const std::string& reason) {
-                      startAgainAfterLosingThePlayer("the player stopped (" + reason + ")", true);
+                      startAgainAfterLosingThePlayer("the player stopped (" + reason + ")", Restart::InNewProcess);
                   },
               .runOnPage = [this](const std::string& script) { runOnPage(script); }})
 {
@@ -139,6 +141,7 @@ void RuffleFlashView::loadPlayerPage()
             webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_webView),
                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
+    m_pageLoadedByView = true;
     m_bridge.pageLoading();
     m_streams.pageStarts();
     webkit_web_view_load_uri(m_webView, playerPageURL().c_str());
@@ -185,6 +188,9 @@ std::string RuffleFlashView::configJSON()
 {
     // A page starting afresh: its player loads the main movie again.
     m_streams.pageStarts();
+    // Reloaded, not loaded by the view: the player before it is lost.
+    if (!std::exchange(m_pageLoadedByView, false))
+        startAgainAfterLosingThePlayer("the page was reloaded", Restart::AlreadyStarted);
     if (m_readingPlayerModules.valid())
         m_playerModules = m_readingPlayerModules.get();
     return pageConfigurationJSON({.movieURL = m_movieURL,
@@ -258,28 +264,41 @@ void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTer
     }
     self->startAgainAfterLosingThePlayer(std::string("the web process ")
             + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended"),
-        false);
+        Restart::InThisProcess);
 }
 
-void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, bool inNewProcess)
+void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, Restart restart)
 {
-    if (!m_restarts.restartAfterCrashAt(PlayerRestarts::Clock::now())) {
+    const bool again = m_restarts.restartAfterCrashAt(PlayerRestarts::Clock::now());
+    if (again)
+        systemLog("Flash player: " + what + "; starting the movie again");
+    else
+        systemLog("Flash player: " + what + ", " + std::to_string(PlayerRestarts::kMostCrashes)
+            + " losses of the player within " + std::to_string(PlayerRestarts::kWindow.count()) + " s; quitting");
+    // What the lost player had under way through the delegate (a recording)
+    // ends with it, so that the movie starting afresh finds nothing running.
+    if (m_delegate)
+        m_delegate->flashViewDidLoseItsPlayer(*this);
+    if (!again) {
         // A frozen or black screen would be all that is left to the child.
-        systemLog("Flash player: " + what + " " + std::to_string(PlayerRestarts::kMostCrashes) + " times within "
-            + std::to_string(PlayerRestarts::kWindow.count()) + " s; quitting");
-        std::fflush(nullptr);
-        std::exit(1);
+        // The end completes a recording as terminate: does.
+        endApplication(1);
     }
-    systemLog("Flash player: " + what + "; starting the movie again");
     // Variables the page had not taken yet are lost with it; those of a
     // bridge call in flight have no reply to go out with.
     m_bridge.pageLost();
-    if (inNewProcess) {
+    switch (restart) {
+    case Restart::InNewProcess:
         m_replacingWebProcess = true;
         webkit_web_view_terminate_web_process(m_webView);
         return;
+    case Restart::InThisProcess:
+        loadPlayerPage();
+        return;
+    case Restart::AlreadyStarted:
+        m_bridge.pageLoading();
+        return;
     }
-    loadPlayerPage();
 }
 
 } // namespace platform::linux_desktop

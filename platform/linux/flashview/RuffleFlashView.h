@@ -71,10 +71,16 @@ private:
     void runOnPage(const std::string& script);
     // The player's page, the main movie starting afresh.
     void loadPlayerPage();
-    // The page's player is lost (WHAT says how): the page starts again, unless
-    // that has happened too often lately, when the application ends. In a
-    // new web process when IN_NEW_PROCESS, else in the one it has.
-    void startAgainAfterLosingThePlayer(const std::string& what, bool inNewProcess);
+    // Where the page starts again after its player was lost.
+    enum class Restart {
+        InNewProcess, // the web process is ended and the page loads in a new one
+        InThisProcess, // the page loads again in the web process it has
+        AlreadyStarted, // the page is starting again by itself (it was reloaded)
+    };
+    // The page's player is lost (WHAT says how): the delegate is told and the
+    // page starts again, unless that has happened too often lately, when the
+    // application ends (status 1).
+    void startAgainAfterLosingThePlayer(const std::string& what, Restart restart);
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
         gpointer self);
@@ -107,6 +113,9 @@ private:
     PlayerRestarts m_restarts;
     // The web process is being ended so that the page starts in a new one.
     bool m_replacingWebProcess = false;
+    // The view has loaded the page and its configuration is still to be asked
+    // for: a page that asks without this was reloaded by someone else.
+    bool m_pageLoadedByView = false;
     MovieStreams m_streams;
     PageBridge m_bridge;
 };

@@ -1,5 +1,7 @@
 #include "platform/linux/flashview/SchemeResponse.h"
 
+#include "platform/linux/flashview/HostPagePolicy.h"
+
 #include <array>
 #include <string_view>
 
@@ -18,6 +20,7 @@ void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, gi
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", contentType.c_str());
     soup_message_headers_append(headers, "Cache-Control", "no-store");
+    soup_message_headers_append(headers, "Content-Security-Policy", kHostPageContentSecurityPolicy);
     for (const auto& [name, value] : extraHeaders)
         soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
@@ -34,6 +37,22 @@ void respond(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& 
 }
 
 } // namespace
+
+HeldSchemeRequest::HeldSchemeRequest(WebKitURISchemeRequest* request) : m_request(request)
+{
+    // A toggle reference: told when it becomes the last one, which is when
+    // the engine, which holds the request until the load completes or stops,
+    // has let go.
+    g_object_add_toggle_ref(G_OBJECT(m_request), onToggle, this);
+}
+
+HeldSchemeRequest::~HeldSchemeRequest() { g_object_remove_toggle_ref(G_OBJECT(m_request), onToggle, this); }
+
+void HeldSchemeRequest::onToggle(gpointer self, GObject*, gboolean isLastReference)
+{
+    if (isLastReference)
+        static_cast<HeldSchemeRequest*>(self)->m_stopped = true;
+}
 
 std::string contentTypeForPath(const std::string& path)
 {

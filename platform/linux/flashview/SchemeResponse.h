@@ -13,6 +13,30 @@
 
 namespace platform::linux_desktop {
 
+// A request of the page, held for as long as its answer takes. The answer may
+// come after the main loop has turned (a delegate's web fetch, a stream
+// waiting for room, a function call), and the engine lets go of a request it
+// stops meanwhile (its page killed or reloaded, its load cancelled): the
+// request stays valid while held, and isWanted says whether the engine still
+// waits for the answer. A stopped request is never answered: no one would
+// read the answer, and a stream given to it would be read to its end.
+class HeldSchemeRequest {
+public:
+    explicit HeldSchemeRequest(WebKitURISchemeRequest* request);
+    ~HeldSchemeRequest();
+    HeldSchemeRequest(const HeldSchemeRequest&) = delete;
+    HeldSchemeRequest& operator=(const HeldSchemeRequest&) = delete;
+
+    WebKitURISchemeRequest* get() const { return m_request; }
+    bool isWanted() const { return !m_stopped; }
+
+private:
+    static void onToggle(gpointer self, GObject* request, gboolean isLastReference);
+
+    WebKitURISchemeRequest* m_request;
+    bool m_stopped = false;
+};
+
 // The content type that the page needs for a file of PATH (WebAssembly must
 // be application/wasm, or the player falls back to slow compilation).
 std::string contentTypeForPath(const std::string& path);

@@ -111,7 +111,8 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
             return std::nullopt;
         body = std::move(*plain);
     } else {
-        body.assign(rest.begin(), rest.begin() + std::min<std::size_t>(rest.size(), fileLength - kHeaderSize));
+        body.assign(rest.begin(),
+            rest.begin() + std::ptrdiff_t(std::min<std::size_t>(rest.size(), fileLength - kHeaderSize)));
     }
 
     auto offset = firstTagOffset(body);
@@ -142,10 +143,19 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
         at += headerLength + length;
     }
 
-    Bytes tag = doActionTag(hostMovieAction({liveVariables, fileLength}));
+    // The action names the length of the file it is in, which does not
+    // depend on the number (pushed at a fixed width); a length past what the
+    // action counts leaves its size code out.
+    auto actionTag = [&](std::uint32_t doctoredLength) {
+        return doActionTag(hostMovieAction({liveVariables, fileLength, doctoredLength,
+            std::uint32_t(std::min<std::size_t>(movie.size(), UINT32_MAX))}));
+    };
+    Bytes tag = actionTag(fileLength);
+    Bytes named = actionTag(std::uint32_t(kHeaderSize + body.size() + tag.size()));
+    tag = named.size() == tag.size() ? std::move(named) : actionTag(0);
     body.insert(body.begin() + std::ptrdiff_t(at), tag.begin(), tag.end());
+    const auto newLength = std::uint32_t(kHeaderSize + body.size());
 
-    std::uint32_t newLength = std::uint32_t(kHeaderSize + body.size());
     Bytes out(movie.begin(), movie.begin() + kHeaderSize);
     for (int i = 0; i < 4; ++i)
         out[4 + std::size_t(i)] = std::uint8_t(newLength >> (8 * i));

@@ -3,7 +3,9 @@
 //                    registered in the movie
 //   live variables → kept here; the movie's getter of each asks
 //                    hostVariable (an ExternalInterface call that the page
-//                    answers itself) at every read
+//                    answers itself) at every read; once the host has set
+//                    one, the action's ShowVariable callback makes it one
+//                    that the movie's for..in lists
 import {log} from "./bridge.js";
 
 // Variables wait until the movie has registered its setter, and never
@@ -20,7 +22,7 @@ export function setPlayer(created) {
 
 function flushVariables() {
     flushTimer = null;
-    if (!player || waitingVariables.length === 0)
+    if (!player || (waitingVariables.length === 0 && toShow.size === 0))
         return;
     if (typeof player.SetVariable !== "function") {
         // A movie without the setter (ActionScript 3, or one the view could
@@ -28,11 +30,24 @@ function flushVariables() {
         if (++flushTries > 400) {
             log("the movie takes no variables; dropped " + waitingVariables.length);
             waitingVariables.length = 0;
+            toShow.clear();
             return;
         }
         flushTimer = setTimeout(flushVariables, 25);
         return;
     }
+    // Live variables the host has set are listed by the movie's for..in from
+    // now on (the value itself waits here until the movie reads it).
+    for (const name of toShow) {
+        shown.add(name);
+        try {
+            if (typeof player.ShowVariable === "function")
+                player.ShowVariable(name);
+        } catch (error) {
+            log("ShowVariable " + name + ": " + error);
+        }
+    }
+    toShow.clear();
     while (waitingVariables.length > 0) {
         const [name, value] = waitingVariables.shift();
         try {
@@ -50,6 +65,9 @@ function flushVariables() {
 // movie's next read has it.
 let liveNames = new Set();
 const liveValues = new Map();
+// Those the movie's for..in lists already, and those it is to.
+const shown = new Set();
+const toShow = new Set();
 
 export function setLiveNames(names) {
     liveNames = new Set(names);
@@ -68,13 +86,16 @@ export function setVariables(list) {
     if (!Array.isArray(list) || list.length === 0)
         return;
     for (const [name, value] of list) {
-        if (liveNames.has(name))
+        if (liveNames.has(name)) {
             liveValues.set(name, value);
-        else
+            if (!shown.has(name))
+                toShow.add(name);
+        } else {
             waitingVariables.push([name, value]);
+        }
     }
     flushTries = 0;
-    if (flushTimer === null && waitingVariables.length > 0)
+    if (flushTimer === null && (waitingVariables.length > 0 || toShow.size > 0))
         flushTimer = setTimeout(flushVariables, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "AudioCheck.h"
 
 #include "platform/linux/audio/AudioFileDecoder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,8 @@ std::vector<float> readAll(platform::linux_audio::AudioFileDecoder& decoder, std
 
 class AudioFileDecoding : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "gg-decode-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        if (!root.empty())
-            fs::remove_all(root);
-    }
-    fs::path root;
+    const test_support::TempFolder folder {"gg-decode"};
+    const fs::path root = folder.path();
 };
 
 TEST_F(AudioFileDecoding, PiecesGiveWhatAWholeDecodeGives)

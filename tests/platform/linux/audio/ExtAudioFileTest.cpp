@@ -8,6 +8,8 @@
 #include "platform/Services.h"
 #include "platform/linux/audio/AacExtAudioFile.h"
 #include "platform/linux/audio/PulseAudioSystem.h"
+#include "tests/support/AacFormat.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +25,6 @@
 namespace {
 
 using namespace platform;
-
-AudioStreamBasicDescription aacStereo()
-{
-    AudioStreamBasicDescription format;
-    format.mSampleRate = 44100;
-    format.mFormatID = kAudioFormatMPEG4AAC;
-    format.mFramesPerPacket = 1024;
-    format.mChannelsPerFrame = 2;
-    return format;
-}
 
 AudioStreamBasicDescription planarFloat(double rate, UInt32 channels)
 {
@@ -77,23 +69,17 @@ class ExtAudioFileOnLinux : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gg-extfile-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory.path = pattern;
         Services installed = services();
         installed.audio = &audio;
         scoped = std::make_unique<ScopedServices>(installed);
     }
-    void TearDown() override
-    {
-        scoped.reset();
-        std::filesystem::remove_all(directory.path);
-    }
+    void TearDown() override { scoped.reset(); }
     std::string path() const { return directory.path + "/GRhymeRockets2014"; }
 
     linux_audio::PulseAudioSystem audio;
     std::unique_ptr<ScopedServices> scoped;
-    FSRef directory;
+    const test_support::TempFolder folder {"gg-extfile"};
+    FSRef directory {folder.string()};
 };
 
 struct ClientCase {
@@ -111,7 +97,7 @@ class ClientFormats : public ExtAudioFileOnLinux, public ::testing::WithParamInt
 TEST_P(ClientFormats, BecomeAacStereoAt44kHzWithTheToneOnBothChannels)
 {
     const ClientCase& c = GetParam();
-    const AudioStreamBasicDescription fileFormat = aacStereo();
+    const AudioStreamBasicDescription fileFormat = test_support::aacStereoFormat();
     ExtAudioFileRef file = nullptr;
     ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file),
         0);
@@ -145,7 +131,8 @@ TEST_P(ClientFormats, BecomeAacStereoAt44kHzWithTheToneOnBothChannels)
         }
         ASSERT_EQ(ExtAudioFileWriteAsync(file, kBlock, block.list()), 0);
     }
-    const double seconds = double((total + kBlock - 1) / kBlock * kBlock) / c.rate;
+    const std::uint64_t framesInWholeBlocks = (total + kBlock - 1) / kBlock * kBlock;
+    const double seconds = double(framesInWholeBlocks) / c.rate;
     ASSERT_EQ(ExtAudioFileDispose(file), 0);
 
     auto facts = audio_check::probe(path());
@@ -178,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Linux, ClientFormats,
 TEST_F(ExtAudioFileOnLinux, CreationIsRefusedForBadPlacesAndFormats)
 {
     AudioStreamBasicDescription pcm = planarFloat(44100, 2);
-    AudioStreamBasicDescription aac = aacStereo();
+    AudioStreamBasicDescription aac = test_support::aacStereoFormat();
     FSRef missing {directory.path + "/missing"};
     FSRef none {};
     struct Case {
@@ -204,7 +191,7 @@ TEST_F(ExtAudioFileOnLinux, CreationIsRefusedForBadPlacesAndFormats)
 
 TEST_F(ExtAudioFileOnLinux, CallsOutOfOrderOrOutOfShapeAreRefused)
 {
-    const AudioStreamBasicDescription fileFormat = aacStereo();
+    const AudioStreamBasicDescription fileFormat = test_support::aacStereoFormat();
     ExtAudioFileRef file = nullptr;
     ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file),
         0);
@@ -252,7 +239,7 @@ namespace {
 
 TEST_F(ExtAudioFileOnLinux, AudioTheWriterCannotTakeIsReportedAsLost)
 {
-    const AudioStreamBasicDescription fileFormat = aacStereo();
+    const AudioStreamBasicDescription fileFormat = test_support::aacStereoFormat();
     ExtAudioFileRef file = nullptr;
     ASSERT_EQ(ExtAudioFileCreateNew(&directory, "GRhymeRockets2014", kAudioFileM4AType, &fileFormat, nullptr, &file),
         0);

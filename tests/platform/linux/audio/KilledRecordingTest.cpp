@@ -3,6 +3,7 @@
 
 #include "AudioCheck.h"
 #include "PulseTestServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -118,18 +119,12 @@ protected:
     void SetUp() override
     {
         REQUIRE_PULSE_SERVER();
-        directory = (std::filesystem::temp_directory_path() / "gg-ended-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(directory.data()), nullptr);
         tone.emplace("feed", 1000, 0.5f);
         std::this_thread::sleep_for(200ms);
     }
-    void TearDown() override
-    {
-        tone.reset();
-        if (!directory.empty())
-            std::filesystem::remove_all(directory);
-    }
-    std::string directory;
+    void TearDown() override { tone.reset(); }
+    const test_support::TempFolder folder {"gg-ended"};
+    const std::string directory = folder.string();
     std::optional<pulse_test::ToneFeeder> tone;
 };
 

@@ -6,6 +6,8 @@
 #include "platform/Services.h"
 #include "platform/linux/audio/PulseAudioSystem.h"
 #include "platform/linux/audio/PulseSoundSystem.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,29 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Environment {
-public:
-    Environment(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* previous = std::getenv(name))
-            m_previous = previous;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Environment()
-    {
-        if (m_previous)
-            ::setenv(m_name, m_previous->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_previous;
-};
 
 // A socket that takes connections into its backlog and never answers, as a
 // stopped server's does.
@@ -68,13 +47,14 @@ TEST(NoSoundServer, RecordingFailsAtTheDefaultDeviceAndPlaybackAnswersNo)
 {
     for (bool listening : {false, true}) {
         SCOPED_TRACE(listening ? "a server that never answers" : "no server");
-        std::string directory = (std::filesystem::temp_directory_path() / "gg-noserver-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(directory.data()), nullptr);
+        const test_support::TempFolder folder {"gg-noserver"};
+        const std::string directory = folder.string();
         std::optional<SilentSocket> silent;
         if (listening)
             silent.emplace(directory + "/native");
-        Environment server("PULSE_SERVER", "unix:" + directory + (listening ? "/native" : "/no-such-socket"));
-        Environment tmpdir("TMPDIR", directory);
+        const test_support::ScopedEnvironment server("PULSE_SERVER",
+            "unix:" + directory + (listening ? "/native" : "/no-such-socket"));
+        const test_support::ScopedEnvironment tmpdir("TMPDIR", directory);
         platform::linux_audio::PulseAudioSystem audio;
         platform::linux_audio::PulseSoundSystem sound;
         platform::Services installed = platform::services();
@@ -95,7 +75,6 @@ TEST(NoSoundServer, RecordingFailsAtTheDefaultDeviceAndPlaybackAnswersNo)
         EXPECT_EQ(delegate.gAudioFileRecorder, nullptr);
         EXPECT_EQ(delegate.PlayRecording(), 0) << "no file was made";
         EXPECT_EQ(delegate.sound, nullptr);
-        std::filesystem::remove_all(directory);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "RecordingSession.h"
 
 #include "platform/linux/audio/PulseSoundSystem.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,22 +49,12 @@ protected:
     void SetUp() override
     {
         REQUIRE_PULSE_SERVER();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gg-churn-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        shortTone = directory + "/short";
-        longTone = directory + "/long";
         ASSERT_TRUE(audio_check::writeToneM4a(shortTone, 0.12, kTone, kRate, 2));
         ASSERT_TRUE(audio_check::writeToneM4a(longTone, 1.5, kTone, kRate, 2));
     }
-    void TearDown() override
-    {
-        if (!directory.empty())
-            std::filesystem::remove_all(directory);
-    }
-    std::string directory;
-    std::string shortTone;
-    std::string longTone;
+    const test_support::TempFolder folder {"gg-churn"};
+    const std::string shortTone = (folder / "short").string();
+    const std::string longTone = (folder / "long").string();
 };
 
 // Each round goes through every way a playback ends or is let go of.

@@ -7,6 +7,7 @@
 #include "platform/linux/audio/AacFileWriter.h"
 #include "platform/linux/audio/PulseSoundSystem.h"
 #include "platform/posix/UserTemporaryDirectory.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +65,6 @@ bool recordTone(const std::string& path, double seconds, double frequency)
 
 class PrivateRecording : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "gg-private-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        if (!root.empty())
-            fs::remove_all(root);
-    }
     // A file of someone else's that must keep its contents.
     fs::path victim(const char* name, bool foreign)
     {
@@ -97,7 +87,8 @@ protected:
         EXPECT_EQ(audio_check::probe(path.string()).codec, "aac") << path;
     }
 
-    fs::path root;
+    const test_support::TempFolder scratch {"gg-private"};
+    const fs::path root = scratch.path();
 };
 
 TEST_F(PrivateRecording, WhatWasPlantedAtTheNameKeepsItsContentsAndGetsNoneOfOurs)

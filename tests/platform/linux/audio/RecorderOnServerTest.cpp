@@ -7,6 +7,7 @@
 
 #include "platform/AudioToolbox.h"
 #include "recording/DCAudioFileRecorder.h"
+#include "tests/support/AacFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,7 @@ TEST_P(RecorderOnServer, ConfiguresFromTheSourcesOwnFormat)
     pulse_test::DefaultSource source(c.source);
     RecordingSession session;
     platform::FSRef directory {session.directory()};
-    platform::AudioStreamBasicDescription fileFormat;
-    fileFormat.mSampleRate = 44100;
-    fileFormat.mFormatID = platform::kAudioFormatMPEG4AAC;
-    fileFormat.mFramesPerPacket = 1024;
-    fileFormat.mChannelsPerFrame = 2;
+    const platform::AudioStreamBasicDescription fileFormat = test_support::aacStereoFormat();
 
     testing::internal::CaptureStderr();
     {

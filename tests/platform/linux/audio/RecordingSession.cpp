@@ -11,15 +11,6 @@
 
 RecordingSession::RecordingSession()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gg-audio-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary directory");
-    m_directory = pattern;
-    if (const char* previous = std::getenv("TMPDIR")) {
-        m_previousTmpdir = previous;
-        m_hadTmpdir = true;
-    }
-    ::setenv("TMPDIR", m_directory.c_str(), 1);
     platform::Services services = platform::services();
     platform::linux_audio::installServices(services);
     m_services = std::make_unique<platform::ScopedServices>(services);
@@ -33,12 +24,6 @@ RecordingSession::~RecordingSession()
     m_delegate->StopPlayRecording();
     m_delegate.reset();
     m_services.reset();
-    if (m_hadTmpdir)
-        ::setenv("TMPDIR", m_previousTmpdir.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(m_directory, ignored);
 }
 
 double RecordingSession::recordFor(double seconds)

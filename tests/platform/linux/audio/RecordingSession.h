@@ -4,6 +4,8 @@
 
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 #include "platform/Services.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <memory>
 #include <string>
@@ -23,9 +25,9 @@ public:
     double recordFor(double seconds);
 
 private:
-    std::string m_directory;
-    std::string m_previousTmpdir;
-    bool m_hadTmpdir = false;
+    const test_support::TempFolder m_folder {"gg-audio"};
+    const std::string m_directory = m_folder.string();
+    const test_support::ScopedEnvironment m_tmpdir {"TMPDIR", m_directory};
     std::unique_ptr<platform::ScopedServices> m_services;
     std::unique_ptr<GlyphGrove_Tuneup_SoundsAppDelegate> m_delegate;
 };

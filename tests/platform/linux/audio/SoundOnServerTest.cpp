@@ -4,6 +4,7 @@
 #include "PulseTestServer.h"
 
 #include "platform/linux/audio/PulseSoundSystem.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,15 @@ using namespace std::chrono_literals;
 
 class SoundOnServer : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_PULSE_SERVER();
-        std::string pattern = (std::filesystem::temp_directory_path() / "gg-sound-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override
-    {
-        if (!directory.empty())
-            std::filesystem::remove_all(directory);
-    }
+    void SetUp() override { REQUIRE_PULSE_SERVER(); }
     std::string tone(double seconds, double frequency)
     {
         std::string path = directory + "/tone-" + std::to_string(int(frequency));
         EXPECT_TRUE(audio_check::writeToneM4a(path, seconds, frequency, 44100, 2));
         return path;
     }
-    std::string directory;
+    const test_support::TempFolder folder {"gg-sound"};
+    const std::string directory = folder.string();
     platform::linux_audio::PulseSoundSystem sounds;
 };
 

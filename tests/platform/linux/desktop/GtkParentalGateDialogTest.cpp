@@ -41,7 +41,7 @@ protected:
     // Turns the main loop until CONDITION holds, for 10 s at most.
     static bool until(const std::function<bool()>& condition)
     {
-        const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        const gint64 deadline = g_get_monotonic_time() + gint64 {10} * G_USEC_PER_SEC;
         while (!condition() && g_get_monotonic_time() < deadline)
             g_main_context_iteration(nullptr, FALSE);
         return condition();

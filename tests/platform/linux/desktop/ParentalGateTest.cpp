@@ -6,6 +6,7 @@
 #include "platform/linux/desktop/ParentalGateSetting.h"
 
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempFolder.h"
 
 #include <gio/gio.h>
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -158,16 +160,15 @@ class ParentalGateSettingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/gg-gate-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
+        folder.emplace("gg-gate");
+        home = folder->path();
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("GSETTINGS_BACKEND", "keyfile", 1);
         // The system's schemas are not this build's: only the bundle's counts.
         setenv("XDG_DATA_DIRS", (home / "no-data").c_str(), 1);
         unsetenv("GSETTINGS_SCHEMA_DIR");
     }
-    static void TearDownTestSuite() { fs::remove_all(home); }
+    static void TearDownTestSuite() { folder.reset(); }
 
     static int gsettings(const std::string& arguments)
     {
@@ -185,12 +186,13 @@ protected:
     // monitor on the main loop, as the application's running loop does.
     static bool becomes(bool expected)
     {
-        const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+        const gint64 deadline = g_get_monotonic_time() + gint64 {5} * G_USEC_PER_SEC;
         while (enabled() != expected && g_get_monotonic_time() < deadline)
             g_main_context_iteration(nullptr, FALSE);
         return enabled() == expected;
     }
 
+    static inline std::optional<test_support::TempFolder> folder;
     static inline fs::path home;
 };
 

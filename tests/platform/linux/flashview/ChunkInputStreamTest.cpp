@@ -100,7 +100,7 @@ void deliverFromMainLoop(ChunkQueue& queue, Delivery delivery, bool& returned)
 bool turnUntil(const std::function<bool()>& done)
 {
     // Generous: the point is that it ends at all.
-    gint64 end = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
+    gint64 end = g_get_monotonic_time() + gint64(20) * G_USEC_PER_SEC;
     while (!done() && g_get_monotonic_time() < end)
         g_main_context_iteration(nullptr, TRUE);
     return done();
@@ -209,7 +209,9 @@ TEST(ChunkInputStream, AReaderThatGoesAwayReleasesTheDelegate)
 }
 
 // Held back by its consumer's window, the reader waits (no end, no error)
-// and reads on as the consumer reports.
+// and reads on as the consumer reports; a report of more than was read (no
+// consumer can have received that) lets it read one window past what it has
+// read, no further.
 TEST(ChunkInputStream, TheReaderKeepsWithinItsConsumersWindow)
 {
     constexpr std::size_t kWindow = 16384;
@@ -229,14 +231,20 @@ TEST(ChunkInputStream, TheReaderKeepsWithinItsConsumersWindow)
         std::size_t readable;
     };
     for (Step step : {Step {0, kWindow}, Step {kWindow / 2, kWindow + kWindow / 2},
-             Step {kWindow / 4, kWindow + kWindow / 2}, Step {5 * kWindow, 6 * kWindow}}) {
+             Step {kWindow / 4, kWindow + kWindow / 2}, Step {5 * kWindow, 2 * kWindow + kWindow / 2},
+             Step {std::uint64_t(1) << 50, 3 * kWindow + kWindow / 2}, Step {3 * kWindow, 4 * kWindow}}) {
         SCOPED_TRACE(step.reported);
         queue->consumerReceived(step.reported);
         turnAWhile();
         EXPECT_EQ(reader.body.size(), step.readable);
         EXPECT_FALSE(reader.ended);
     }
-    queue->consumerReceived(body.size());
+    // A consumer that has received all it was given, reporting as it goes.
+    reader.onRead = [&](Reader&) {
+        queue->consumerReceived(queue->bytesRead());
+        return true;
+    };
+    queue->consumerReceived(queue->bytesRead());
     ASSERT_TRUE(turnUntil([&] { return reader.ended; }));
     EXPECT_EQ(reader.error, nullptr);
     EXPECT_TRUE(reader.body == body);

@@ -4,6 +4,7 @@
 #include "content/ContainerIndex.h"
 #include "content/ContentFields.h"
 #include "content/MovieStreamService.h"
+#include "platform/AudioToolbox.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
@@ -18,11 +19,14 @@
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
 
+#include "recording/DCAudioFileRecorder.h"
 #include "swfgen/Actions.h"
 #include "swfgen/Movie.h"
 #include "swfgen/Script.h"
 #include "swfgen/Tags.h"
 #include "tests/content/ContainerFixture.h"
+#include "tests/double/FakeAudio.h"
+#include "tests/support/TempFolder.h"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -34,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -178,6 +183,8 @@ public:
         for (const Value& argument : arguments)
             entry += " " + argument.description();
         calls.push_back(entry);
+        if (duringCall)
+            duringCall(name);
         return Value("return to AS");
     }
     Value flashViewInvokeFSCommandWithArguments(ESFlashView& view, const std::string& command,
@@ -225,6 +232,8 @@ public:
         stream.finishedLoadingWithData(nullptr);
     }
 
+    void flashViewDidLoseItsPlayer(ESFlashView&) override { ++losses; }
+
     bool has(const std::vector<std::string>& list, const std::string& entry) const
     {
         return std::find(list.begin(), list.end(), entry) != list.end();
@@ -240,6 +249,30 @@ public:
     std::function<void(ESFlashView&)> passThrough;
     // Answers the streams instead of the child movie made here.
     std::function<void(PluginStream&)> streamer;
+    // Runs inside each function call, with its name.
+    std::function<void(const std::string&)> duringCall;
+    int losses = 0;
+};
+
+// The GLib criticals and warnings logged while it lives, the web engine's
+// checks of the objects handed to it among them.
+class GLibComplaints {
+public:
+    GLibComplaints() : m_previous(g_log_set_default_handler(onMessage, this)) { }
+    ~GLibComplaints() { g_log_set_default_handler(m_previous, nullptr); }
+    GLibComplaints(const GLibComplaints&) = delete;
+    GLibComplaints& operator=(const GLibComplaints&) = delete;
+
+    std::vector<std::string> messages;
+
+private:
+    static void onMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self)
+    {
+        if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+            static_cast<GLibComplaints*>(self)->messages.emplace_back(message ? message : "");
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+    GLogFunc m_previous;
 };
 
 // The process's resident set now and at its peak since the last reset, in
@@ -380,9 +413,8 @@ TEST_F(FlashViewTest, AStalledWebLoadHoldsNeitherTheWindowNorTheMovie)
 TEST_F(FlashViewTest, AGibibyteMovieFromTheContainerPlaysWithoutBeingHeld)
 {
     constexpr std::uint32_t kLength = 1u << 30;
-    char pattern[] = "/tmp/gg-big-movie-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(pattern));
-    const std::string folder = pattern;
+    const test_support::TempFolder scratch {"gg-big-movie"};
+    const std::string folder = scratch.string();
     swfgen::Movie child({8, 320, 240, 30, swfgen::rgb(0x3366cc)});
     swfgen::Actions actions;
     evaluate(actions, externalCall("childLoaded", {}));
@@ -495,6 +527,67 @@ TEST_F(FlashViewTest, EnabledSecurityKeepsTheMovieFromReachingOut)
     })) << testing::PrintToString(log.lines);
 }
 
+// A movie's javascript: URL never runs as script of the host page, in any
+// form the player knows: getURL with a target in the action or from the
+// stack, none, its own window or another, with the movie's variables sent by
+// GET or POST (a form the player submits), in any letter case. Each script
+// would log a line through the page's bridge. The movie's function calls and
+// FS commands still arrive.
+TEST_F(FlashViewTest, AMoviesJavaScriptURLsRunNoScriptInThePage)
+{
+    using Method = swfgen::Actions::SendVariables;
+    struct Form {
+        const char* scheme;
+        const char* target;
+        std::optional<Method> method; // none: the action's own URL and target
+    };
+    const Form forms[] = {
+        {"javascript:", "", std::nullopt},
+        {"JavaScript:", "_self", std::nullopt},
+        {"JAVASCRIPT:", "_blank", std::nullopt},
+        {"javascript:", "", Method::None},
+        {"jAvAsCrIpT:", "", Method::Get},
+        {"javascript:", "", Method::Post},
+        {"Javascript:", "_self", Method::Post},
+        {"javascript:", "_blank", Method::Get},
+        {"JAVASCRIPT:", "_top", Method::Post},
+    };
+    auto script = [](const Form& form, std::size_t number) {
+        return std::string(form.scheme)
+            + "(function(){var r=new XMLHttpRequest();r.open('POST','/_bridge/log',false);r.send('\"script ran "
+            + std::to_string(number) + "\"')})()";
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        // Sent along with the forms that carry the movie's variables.
+        setMember(a, var("_level0"), "word", lit("sent"));
+        for (std::size_t number = 0; number < std::size(forms); ++number) {
+            const Form& form = forms[number];
+            if (!form.method) {
+                a.getUrl(script(form, number), form.target);
+                continue;
+            }
+            a.push({script(form, number)}).push({std::string(form.target)}).getUrl2(*form.method);
+        }
+        evaluate(a, externalCall("formsTried", {}));
+        report(a, "fsCommand", lit("arrives"));
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return delegate.has(delegate.calls, "formsTried") && delegate.has(delegate.reports, "fsCommand=arrives");
+        },
+        120))
+        << "calls: " << testing::PrintToString(delegate.calls) << " log: " << testing::PrintToString(log.lines);
+    // A javascript: URL runs after the action that navigates to it.
+    runUntil([] { return false; }, 3);
+    EXPECT_TRUE(std::none_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("script ran") != std::string::npos;
+    })) << testing::PrintToString(log.lines);
+    // The movie is still the one that started: the page never left.
+    EXPECT_EQ(std::count(delegate.calls.begin(), delegate.calls.end(), "formsTried"), 1);
+}
+
 // Under the test environment's PulseAudio server only: what the
 // application plays reaches its sink "out".
 TEST_F(FlashViewTest, TheMoviesSoundPlaysWithoutAClick)
@@ -590,9 +683,8 @@ TEST_F(FlashViewTest, TheViewFollowsItsFrame)
 // nothing; the log names the file that is not there.
 TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
 {
-    char pattern[] = "/tmp/gg-player-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path scratch = pattern;
+    const test_support::TempFolder players {"gg-player"};
+    const std::filesystem::path& scratch = players.path();
     const std::filesystem::path withoutScripts = scratch / "without-scripts";
     std::filesystem::create_directories(withoutScripts);
     std::filesystem::copy_file(std::filesystem::path(GG_TEST_FLASH_PLUGIN_DIR) / "player.html",
@@ -618,7 +710,6 @@ TEST_F(FlashViewTest, AMissingPlayerFileIsNamedInTheLog)
             runUntil([&] { return std::find(log.lines.begin(), log.lines.end(), line) != log.lines.end(); }, 20))
             << line << " not in " << testing::PrintToString(log.lines);
     }
-    std::filesystem::remove_all(scratch);
 }
 
 // Ruffle would make a function call of the movie into script built from its
@@ -743,6 +834,81 @@ TEST_F(FlashViewTest, TheMainMovieKnowsItsPlaceAndItsSize)
     EXPECT_EQ(delegate.streams, (std::vector<std::string> {folder + kChildPath}));
 }
 
+// The names that for..in lists of OBJECT, each followed by a comma.
+Expr enumerated(Expr object)
+{
+    return [object](swfgen::Actions& a) {
+        using swfgen::Op;
+        // In _global: a variable of the timeline would be listed itself.
+        setMember(a, var("_global"), "listed", lit(""));
+        object(a);
+        a.op(Op::Enumerate2);
+        auto loop = a.newLabel();
+        auto done = a.newLabel();
+        a.bind(loop).op(Op::PushDuplicate).push({swfgen::Null {}}).op(Op::Equals2).ifTrue(done);
+        a.push({","}).op(Op::Add2);
+        member(var("_global"), "listed")(a);
+        a.op(Op::StackSwap).op(Op::Add2);
+        var("_global")(a);
+        a.op(Op::StackSwap).push({"listed"}).op(Op::StackSwap).op(Op::SetMember);
+        a.jump(loop).bind(done).op(Op::Pop);
+        member(var("_global"), "listed")(a);
+    };
+}
+
+// What the host adds to the main movie is nowhere to be seen: the live
+// variable is not listed before the host sets it (and is once it has, before
+// the movie reads it), and level 0's size is the movie's own wherever the
+// movie asks: the clips' functions, called on level 0 or through the
+// prototype, and MovieClipLoader's progress of level 0 by clip, path or
+// number; the functions replaced to answer it are not listed either.
+TEST_F(FlashViewTest, WhatTheHostAddsToTheMainMovieStaysInvisible)
+{
+    const std::string lips(kFlashLipSyncVariable);
+    auto loader = [](swfgen::Actions& a) { a.push({0}).push({"MovieClipLoader"}).op(swfgen::Op::NewObject); };
+    auto progressOf = [&](Expr target, const std::string& field) {
+        return member(callMethod(loader, "getProgress", {std::move(target)}), field);
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        report(a, "rootBefore", enumerated(var("_root")));
+        report(a, "prototypes",
+            concat({enumerated(member(var("MovieClip"), "prototype")), lit("|"),
+                enumerated(member(var("MovieClipLoader"), "prototype"))}));
+        report(a, "sizes",
+            concat(
+                {callMethod(member(member(var("MovieClip"), "prototype"), "getBytesTotal"), "call", {var("_level0")}),
+                    lit(" "), callMethod(var("_root"), "getBytesTotal", {}), lit(" "),
+                    callMethod(var("_level0"), "getBytesLoaded", {}), lit(" "),
+                    progressOf(var("_level0"), "bytesTotal"), lit(" "), progressOf(var("_level0"), "bytesLoaded"),
+                    lit(" "), progressOf(lit("_level0"), "bytesTotal"), lit(" "), progressOf(lit(0), "bytesTotal"),
+                    lit(" "), callMethod(var("_level0"), "hasOwnProperty", {lit("getBytesTotal")})}));
+        // Set by the host during the command; the movie does not read it.
+        fsCommand(a, lit("LIPSYNC"), lit("lips"));
+        setMember(a, var("_level0"), "onEnterFrame",
+            function({}, [](swfgen::Actions& body) { report(body, "rootAfter", enumerated(var("_root"))); }));
+    });
+    const std::uint32_t declared = std::uint32_t(movie[4]) | std::uint32_t(movie[5]) << 8
+        | std::uint32_t(movie[6]) << 16 | std::uint32_t(movie[7]) << 24;
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    auto listedAfter = [&] {
+        return std::any_of(delegate.reports.begin(), delegate.reports.end(), [&](const std::string& line) {
+            return line.rfind("rootAfter=", 0) == 0 && line.find(lips + ",") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(runUntil(listedAfter, 120))
+        << "reports: " << testing::PrintToString(delegate.reports) << " log: " << testing::PrintToString(log.lines);
+    ASSERT_GE(delegate.reports.size(), 3u);
+    EXPECT_EQ(delegate.reports[0].rfind("rootBefore=", 0), 0u);
+    EXPECT_EQ(delegate.reports[0].find(lips), std::string::npos) << delegate.reports[0];
+    EXPECT_EQ(delegate.reports[1], "prototypes=|");
+    // The clips count the uncompressed length, the loader the file's.
+    const std::string size = std::to_string(declared);
+    const std::string file = std::to_string(movie.size());
+    EXPECT_EQ(delegate.reports[2],
+        "sizes=" + size + " " + size + " " + size + " " + file + " " + file + " " + file + " " + file + " false");
+}
+
 // A movie that reports each start of its own.
 swfgen::Bytes startingMovie()
 {
@@ -762,6 +928,7 @@ TEST_F(FlashViewTest, AfterItsWebProcessDiesTheMovieStartsAgain)
     auto crashLines = std::count_if(log.lines.begin(), log.lines.end(),
         [](const std::string& line) { return line.find("web process") != std::string::npos; });
     EXPECT_EQ(crashLines, 1) << testing::PrintToString(log.lines);
+    EXPECT_EQ(delegate.losses, 1);
 }
 
 // A real trap of WebAssembly on the page, outside any call that could catch
@@ -796,7 +963,126 @@ TEST_F(FlashViewTest, APlayerStoppedByATrapStartsAgainInANewWebProcess)
             && line.find("starting the movie again") != std::string::npos;
     });
     EXPECT_EQ(stopLines, 1) << testing::PrintToString(log.lines);
+    EXPECT_EQ(delegate.losses, 1);
 }
+
+// A request whose answer waits while the main loop turns (a web fetch that
+// stalls, a contained stream waiting for room, a function call), its page
+// lost meanwhile (the web process killed, or the page reloaded): the engine
+// stops the request and lets go of it, and the view answers it no more; the
+// delegate is told of the loss, the wait ends and the movie starts again.
+// Each case in a view of its own (a view ends the application at its third
+// loss within a minute).
+enum class Wait { WebFetch, RoomInTheQueue, FunctionCall };
+enum class Loss { Killed, Reloaded };
+struct LostPageCase {
+    const char* name;
+    Wait wait;
+    Loss loss;
+};
+
+class FlashViewLostPage : public FlashViewTest, public testing::WithParamInterface<LostPageCase> { };
+
+TEST_P(FlashViewLostPage, ARequestWhosePageIsLostWhileItWaitsIsNotAnswered)
+{
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    content_test::LoopbackServer server;
+    const LostPageCase& c = GetParam();
+    const std::string stall = server.url("/stall");
+    bool lost = false;
+    bool returned = false;
+    double waited = 0;
+    auto losePage = [&] {
+        lost = true;
+        if (c.loss == Loss::Killed)
+            EXPECT_EQ(killThePlayersWebProcess(), 1);
+        else
+            webkit_web_view_reload(webViewOf(*view));
+    };
+    auto timed = [&](const std::function<void()>& wait) {
+        const gint64 start = g_get_monotonic_time();
+        wait();
+        waited = double(g_get_monotonic_time() - start) / 1e6;
+        returned = true;
+    };
+    linux_desktop::SoupURLLoader loader(linux_desktop::FetchLimits {.totalSeconds = 3});
+    delegate.passThrough = [&](ESFlashView&) {
+        if (lost)
+            return;
+        losePage();
+        timed([&] { EXPECT_FALSE(loader.dataWithContentsOfURL(*URL::URLWithString(stall))); });
+    };
+    delegate.streamer = [&](PluginStream& stream) {
+        const std::string& url = stream.requestURL().absoluteString();
+        if (url.rfind("http://", 0) == 0) {
+            delegate.passThrough(*view);
+            return;
+        }
+        if (lost || url.find("Child.swf") == std::string::npos)
+            return;
+        const std::size_t length = std::size_t(64) << 20;
+        stream.startStreamWithResponse({stream.requestURL(), std::nullopt, std::int64_t(length), std::nullopt});
+        const swfgen::Bytes block(std::size_t(1) << 20, 0);
+        stream.receivedData(block);
+        losePage();
+        // More than the queue holds: the stream waits for room until the
+        // engine stops reading.
+        timed([&] {
+            for (std::size_t sent = block.size(); sent < length; sent += block.size())
+                stream.receivedData(block);
+            stream.finishedLoadingWithData(nullptr);
+        });
+    };
+    delegate.duringCall = [&](const std::string& name) {
+        if (name != "hold" || lost)
+            return;
+        losePage();
+        timed([&] { runUntil([&] { return delegate.losses > 0; }, 20); });
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        evaluate(a, externalCall("started", {}));
+        switch (c.wait) {
+        case Wait::WebFetch:
+            a.getUrl(stall, "_level2");
+            break;
+        case Wait::RoomInTheQueue:
+            a.getUrl(kChildPath, "_level1");
+            break;
+        case Wait::FunctionCall:
+            evaluate(a, externalCall("hold", {}));
+            break;
+        }
+    });
+    GLibComplaints complaints;
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+    ASSERT_TRUE(runUntil([&] { return returned && starts() == 2; }, 120))
+        << "calls: " << testing::PrintToString(delegate.calls) << " log: " << testing::PrintToString(log.lines);
+    // Whatever the engine did with the request, the view answered none
+    // that it had let go of (it checks each object handed to it).
+    runUntil([] { return false; }, 0.5);
+    EXPECT_TRUE(std::none_of(complaints.messages.begin(), complaints.messages.end(), [](const std::string& message) {
+        return message.find("URI_SCHEME_REQUEST") != std::string::npos;
+    })) << testing::PrintToString(complaints.messages);
+    EXPECT_EQ(delegate.losses, 1) << testing::PrintToString(log.lines);
+    // Well within the 30 s the view gives a reader that stops reading.
+    EXPECT_LT(waited, 10) << "the wait did not end with the page";
+    if (c.loss == Loss::Reloaded) {
+        EXPECT_TRUE(delegate.has(log.lines, "Flash player: the page was reloaded; starting the movie again"))
+            << testing::PrintToString(log.lines);
+    }
+}
+
+// A page waiting in a function call is held inside it (the call is a
+// synchronous request), so it reloads only after the answer: killed only.
+INSTANTIATE_TEST_SUITE_P(Waits, FlashViewLostPage,
+    testing::Values(LostPageCase {"StalledWebFetchKilled", Wait::WebFetch, Loss::Killed},
+        LostPageCase {"StalledWebFetchReloaded", Wait::WebFetch, Loss::Reloaded},
+        LostPageCase {"StreamWaitingForRoomKilled", Wait::RoomInTheQueue, Loss::Killed},
+        LostPageCase {"StreamWaitingForRoomReloaded", Wait::RoomInTheQueue, Loss::Reloaded},
+        LostPageCase {"FunctionCallKilled", Wait::FunctionCall, Loss::Killed}),
+    [](const testing::TestParamInfo<LostPageCase>& lost) { return std::string(lost.param.name); });
 
 // Every compilation of WebAssembly on the page is logged, and every request
 // of the page is kept in order.
@@ -919,11 +1205,60 @@ TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNex
     }
 }
 
+// The audio layer of a death test's child: what it was asked to do as the
+// child ended goes to standard error, for the parent to read.
+test_double::CallLog& childAudioCalls()
+{
+    static test_double::CallLog calls;
+    return calls;
+}
+
+void startRecordingInTheChild()
+{
+    static test_double::FakeAudio audio(childAudioCalls());
+    services().audio = &audio;
+    std::atexit([] {
+        for (const std::string& call : childAudioCalls().calls())
+            if (call.rfind("applicationWillTerminate", 0) == 0)
+                std::fprintf(stderr, "audio at the end: %s\n", call.c_str());
+    });
+    FSRef directory;
+    const std::string temporary = g_get_tmp_dir();
+    FSPathMakeRef(reinterpret_cast<const UInt8*>(temporary.c_str()), &directory, nullptr);
+    AudioStreamBasicDescription format;
+    format.mSampleRate = 44100.0;
+    format.mFormatID = kAudioFormatMPEG4AAC;
+    format.mFramesPerPacket = 1024;
+    format.mChannelsPerFrame = 2;
+    // Left recording: the end of the process is what completes its file.
+    auto* recorder = new DCAudioFileRecorder();
+    if (recorder->Configure(directory, "flash-view-test-recording", &format) != 0 || recorder->Start() != 0)
+        std::_Exit(4);
+}
+
+// A text that a death test's child wrote (a matcher of its own, for the
+// reason given at AnyOutput).
+class OutputContaining final : public testing::MatcherInterface<const std::string&> {
+public:
+    explicit OutputContaining(std::string text) : m_text(std::move(text)) { }
+    bool MatchAndExplain(const std::string& output, testing::MatchResultListener*) const override
+    {
+        return output.find(m_text) != std::string::npos;
+    }
+    void DescribeTo(std::ostream* os) const override { *os << "output containing " << m_text; }
+
+private:
+    std::string m_text;
+};
+
+// The third loss of the player within a minute ends the application with
+// status 1, the way every end goes: a recording under way is completed.
 TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string folder = "file:///srv/course/";
     auto crashThreeTimes = [&] {
+        startRecordingInTheChild();
         view->loadMovieAtURLWithBaseURL(startingMovie(), *URL::URLWithString(folder + "Main.swf"),
             *URL::URLWithString(folder));
         for (long crash = 1; crash <= 3; ++crash) {
@@ -935,7 +1270,9 @@ TEST_F(FlashViewTest, AWebProcessThatKeepsDyingEndsTheApplication)
         runUntil([] { return false; }, 30);
         std::_Exit(3);
     };
-    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1), anyOutput());
+    EXPECT_EXIT(crashThreeTimes(), testing::ExitedWithCode(1),
+        testing::MakeMatcher(new OutputContaining("audio at the end: applicationWillTerminate: ExtAudioFileDispose")));
+    std::remove((std::string(g_get_tmp_dir()) + "/flash-view-test-recording").c_str());
 }
 
 // A movie that counts its launches in a shared object and reports the count.

@@ -1,4 +1,5 @@
 #include "platform/linux/flashview/PlayerModules.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,14 +76,6 @@ Bytes module(const Bytes& features, std::size_t codeLength = 300)
 
 class PlayerModulesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gg-player-modules-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::filesystem::path write(const std::string& name, const Bytes& bytes)
     {
         std::ofstream out(folder / name, std::ios::binary);
@@ -90,7 +83,8 @@ protected:
         return folder / name;
     }
 
-    std::filesystem::path folder;
+    const test_support::TempFolder scratch {"gg-player-modules"};
+    const std::filesystem::path folder = scratch.path();
 };
 
 const Bytes kRich = featuresSection(

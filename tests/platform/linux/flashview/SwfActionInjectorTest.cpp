@@ -288,12 +288,17 @@ TEST(SwfActionInjector, TheActionNamesEachLiveVariableAndTheMoviesOwnLength)
     ASSERT_NE(action, nullptr);
     const Bytes& code = action->body;
     std::string text(code.begin(), code.end());
-    for (const char* name : {"m_LipSync", "other", "addProperty", "glyphGroveHost.hostVariable", "ASSetPropFlags",
-             "getBytesTotal", "getBytesLoaded"})
+    for (const char* name :
+        {"m_LipSync", "other", "addProperty", "glyphGroveHost.hostVariable", "ASSetPropFlags", "ShowVariable",
+            "MovieClip", "MovieClipLoader", "prototype", "getBytesTotal", "getBytesLoaded", "getProgress"})
         EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
-    // getBytesTotal answers the length the movie declared, pushed as an integer.
-    const std::string pushedLength {char(0x07), char(declared & 0xff), char(declared >> 8), 0, 0};
-    EXPECT_NE(text.find(pushedLength), std::string::npos);
+    // The sizes answer the length the movie declared, when the player counts
+    // the length of the file with the action, both pushed as integers.
+    auto pushed = [](std::uint32_t length) {
+        return std::string {char(0x07), char(length & 0xff), char(length >> 8 & 0xff), char(length >> 16), 0};
+    };
+    EXPECT_NE(text.find(pushed(declared)), std::string::npos);
+    EXPECT_NE(text.find(pushed(read_.declaredLength)), std::string::npos);
 
     // Every function's body lies inside the tag, and the code ends with End.
     std::size_t at = 0;
@@ -313,8 +318,9 @@ TEST(SwfActionInjector, TheActionNamesEachLiveVariableAndTheMoviesOwnLength)
         }
         at += length;
     }
-    // The outer function, the setter, per live variable its own and a
-    // getter and setter, and the two size functions.
-    EXPECT_EQ(functions, 1 + 1 + 2 * 3 + 2);
+    // The outer function, the setter, the callback that shows a live
+    // variable, per live variable its own and a getter and setter, and the
+    // three size functions.
+    EXPECT_EQ(functions, 1 + 1 + 1 + 2 * 3 + 3);
     EXPECT_EQ(at, code.size() - 1) << "End is the last byte";
 }

@@ -2,6 +2,7 @@
 // left, and nothing is changed through a link.
 
 #include "platform/linux/flashview/UserDataFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,13 @@ constexpr uid_t kOtherUser = 65534;
 
 class UserDataFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "gg-userdata-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        if (!root.empty())
-            fs::remove_all(root);
-    }
     static mode_t modeOf(const fs::path& path)
     {
         struct stat info { };
         return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
-    fs::path root;
+    const test_support::TempFolder scratch {"gg-userdata"};
+    const fs::path root = scratch.path();
 };
 
 TEST_F(UserDataFolder, IsMadeOrClosedToOthersWhenItIsARealFolderOfOurs)

@@ -2,6 +2,7 @@
 // default handler, for a test scheme and for local files alike, writes down
 // the arguments it was started with.
 #include "platform/linux/services/GioWorkspace.h"
+#include "tests/support/TempFolder.h"
 
 #include "tests/double/FakePlatform.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -24,9 +26,8 @@ class GioWorkspace : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/gg-gio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
+        folder.emplace("gg-gio");
+        home = folder->path();
         fs::create_directories(home / "data" / "applications");
         fs::create_directories(home / "config");
         std::ofstream(home / "handler.sh") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \""
@@ -47,7 +48,7 @@ protected:
         unsetenv("DISPLAY");
     }
 
-    static void TearDownTestSuite() { fs::remove_all(home); }
+    static void TearDownTestSuite() { folder.reset(); }
 
     void SetUp() override { fs::remove(home / "launched"); }
 
@@ -74,6 +75,7 @@ protected:
         return made.value_or(*URL::URLWithString("invalid:"));
     }
 
+    static inline std::optional<test_support::TempFolder> folder;
     static inline fs::path home;
     test_double::FakePlatform fake;
     platform::linux_desktop::GioWorkspace workspace;

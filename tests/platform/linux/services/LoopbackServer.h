@@ -1,7 +1,8 @@
 #pragma once
 // An HTTP server on the loopback interface with canned answers by path, for
 // the pass-through loads: "/ok" (5 bytes), redirects ("/to-ok",
-// "/relative-to-ok", "/to-file", "/loop"), "/huge" (announces 1 TiB),
+// "/relative-to-ok", "/to-file", "/loop", "/chain/N": N redirects before
+// "/ok"), "/huge" (announces 1 TiB),
 // "/stall" (takes the request and never answers), "/drip" (a body at five
 // bytes a second); big bodies of N bytes without a length: "/gzip/N" (zeros,
 // gzip-encoded: a bomb of about N/1000 bytes on the wire), "/chunked/N"
@@ -59,6 +60,8 @@ public:
     void release() { m_released = true; }
 
 private:
+    inline static const std::string kChain = "/chain/";
+
     static std::string redirectTo(const std::string& location)
     {
         return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -76,6 +79,10 @@ private:
             return redirectTo("file:///etc/passwd");
         if (path == "/loop")
             return redirectTo(url("/loop"));
+        if (path.rfind(kChain, 0) == 0) {
+            const int left = std::stoi(path.substr(kChain.size()));
+            return redirectTo(left > 1 ? url(kChain + std::to_string(left - 1)) : url("/ok"));
+        }
         if (path == "/huge")
             return "HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\nConnection: close\r\n\r\nhello";
         return "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found";

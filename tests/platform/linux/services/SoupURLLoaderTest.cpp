@@ -3,6 +3,7 @@
 #include "tests/content/RecordingStream.h"
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     // The loopback server is never reached through a proxy.
     void SetUp() override { ::setenv("no_proxy", "127.0.0.1", 1); }
 
-    content_test::TempBundle folder;
+    test_support::TempFolder folder {"gg-url"};
     LoopbackServer server;
 };
 
@@ -35,22 +36,22 @@ const content_test::Bytes kHello {'h', 'e', 'l', 'l', 'o'};
 TEST_F(SoupURLLoaderTest, FetchesFileAndWebURLs)
 {
     const content_test::Bytes content = content_test::patternBytes(70000, 8);
-    content_test::writeFile(folder.path() + "/a b.txt", content);
+    content_test::writeFile(folder.string() + "/a b.txt", content);
     SoupURLLoader loader;
 
-    EXPECT_EQ(loader.dataWithContentsOfURL(platform::URL::fileURLWithPath(folder.path() + "/a b.txt")), content);
-    EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom("file://localhost" + folder.path() + "/a%20b.txt")), content);
+    EXPECT_EQ(loader.dataWithContentsOfURL(platform::URL::fileURLWithPath(folder.string() + "/a b.txt")), content);
+    EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom("file://localhost" + folder.string() + "/a%20b.txt")), content);
     for (const char* path : {"/ok", "/to-ok", "/relative-to-ok"})
         EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom(server.url(path))), kHello) << path;
 }
 
 TEST_F(SoupURLLoaderTest, FailuresFetchNothing)
 {
-    content_test::writeFile(folder.path() + "/present.txt", kHello);
+    content_test::writeFile(folder.string() + "/present.txt", kHello);
     SoupURLLoader loader;
     for (const std::string& text : {
-             platform::URL::fileURLWithPath(folder.path() + "/missing.txt").absoluteString(),
-             "file://example.org" + folder.path() + "/present.txt", // another machine's file
+             platform::URL::fileURLWithPath(folder.string() + "/missing.txt").absoluteString(),
+             "file://example.org" + folder.string() + "/present.txt", // another machine's file
              server.url("/missing"), // an error status is no content
              server.url("/to-file"), // a web page may not lead to a local file
              server.url("/loop"), // redirects are counted
@@ -66,9 +67,9 @@ TEST_F(SoupURLLoaderTest, FailuresFetchNothing)
 
 TEST_F(SoupURLLoaderTest, ContentUpToTheLimitOnly)
 {
-    content_test::writeFile(folder.path() + "/five", kHello);
+    content_test::writeFile(folder.string() + "/five", kHello);
     const std::string urls[]
-        = {platform::URL::fileURLWithPath(folder.path() + "/five").absoluteString(), server.url("/ok")};
+        = {platform::URL::fileURLWithPath(folder.string() + "/five").absoluteString(), server.url("/ok")};
     struct Case {
         std::size_t limit;
         bool fetched;
@@ -78,6 +79,20 @@ TEST_F(SoupURLLoaderTest, ContentUpToTheLimitOnly)
         for (const std::string& url : urls)
             EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom(url)).has_value(), c.fetched) << url << " limit " << c.limit;
     }
+}
+
+// At most five redirects are followed, each to a server of its own choosing.
+TEST_F(SoupURLLoaderTest, RedirectsUpToTheLimitOnly)
+{
+    SoupURLLoader loader;
+    struct Case {
+        int redirects;
+        bool fetched;
+    };
+    for (const Case& c : {Case {5, true}, Case {6, false}})
+        EXPECT_EQ(loader.dataWithContentsOfURL(urlFrom(server.url("/chain/" + std::to_string(c.redirects)))),
+            c.fetched ? std::optional(kHello) : std::nullopt)
+            << c.redirects << " redirects";
 }
 
 // Bodies without a length are counted as they arrive, after decoding: a
@@ -146,11 +161,11 @@ TEST_F(SoupURLLoaderTest, FetchesAtOnceShareOneTotal)
 // Paths that open() or read() would wait on for good fail at once.
 TEST_F(SoupURLLoaderTest, FilesOtherThanRegularOnesFailAtOnce)
 {
-    const std::string fifo = folder.path() + "/fifo";
+    const std::string fifo = folder.string() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     SoupURLLoader loader;
     for (const std::string& path :
-        {fifo, std::string("/dev/ptmx"), std::string("/dev/zero"), std::string("/dev/tty"), folder.path()}) {
+        {fifo, std::string("/dev/ptmx"), std::string("/dev/zero"), std::string("/dev/tty"), folder.string()}) {
         if (!std::filesystem::exists(path))
             continue;
         const Clock::time_point start = Clock::now();

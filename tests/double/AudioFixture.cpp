@@ -1,37 +1,22 @@
-#include "tests/recording/AudioFixture.h"
+#include "tests/double/AudioFixture.h"
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-namespace recording_test {
+namespace test_double {
 
 AudioFixture::AudioFixture()
 {
     platform.installed().audio = &audio;
     platform.installed().sound = &sounds;
-
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/gg-recording-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    if (base)
-        m_previousTmpdir = base;
-    m_directory = pattern + "/";
-    ::setenv("TMPDIR", m_directory.c_str(), 1);
 }
 
 AudioFixture::~AudioFixture()
 {
     if (m_capturing)
         testing::internal::GetCapturedStderr();
-    if (m_previousTmpdir)
-        ::setenv("TMPDIR", m_previousTmpdir->c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(m_directory, ignored);
 }
 
 std::string AudioFixture::resolvedDirectory() const
@@ -61,4 +46,4 @@ std::string AudioFixture::capturedStderr()
     return testing::internal::GetCapturedStderr();
 }
 
-} // namespace recording_test
+} // namespace test_double

@@ -5,13 +5,14 @@
 #include "tests/double/FakeAudio.h"
 #include "tests/double/FakePlatform.h"
 #include "tests/double/FakeSound.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
-namespace recording_test {
+namespace test_double {
 
 class AudioFixture : public testing::Test {
 protected:
@@ -35,9 +36,10 @@ protected:
     test_double::FakeSoundSystem sounds {platform.log};
 
 private:
-    std::string m_directory;
-    std::optional<std::string> m_previousTmpdir;
+    const test_support::TempFolder m_folder {"gg-recording"};
+    const std::string m_directory = m_folder.string() + "/";
+    const test_support::ScopedEnvironment m_tmpdir {"TMPDIR", m_directory};
     bool m_capturing = false;
 };
 
-} // namespace recording_test
+} // namespace test_double

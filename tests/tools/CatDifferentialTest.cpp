@@ -7,8 +7,9 @@
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 #include "tests/content/ContainerFixture.h"
 #include "tests/content/RecordingStream.h"
-#include "tests/content/ToolRunner.h"
 #include "tests/double/FakePlatform.h"
+#include "tests/support/TempBundle.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ protected:
         return runPackTool(arguments);
     }
 
-    content_test::TempBundle bundle;
+    test_support::TempBundle bundle;
     test_double::FakePlatform platform {bundle.path()};
     std::unique_ptr<GlyphGrove_Tuneup_SoundsAppDelegate> delegate;
     test_double::FakeFlashView view {platform.log, {}};

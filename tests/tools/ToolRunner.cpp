@@ -1,4 +1,4 @@
-#include "tests/content/ToolRunner.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -37,6 +37,7 @@ ToolRun runPackTool(const std::vector<std::string>& arguments)
     std::vector<std::string> words {GG_PACK_TOOL};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

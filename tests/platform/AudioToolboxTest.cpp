@@ -1,5 +1,5 @@
 #include "platform/AudioToolbox.h"
-#include "tests/recording/AudioFixture.h"
+#include "tests/double/AudioFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace platform;
 
 namespace {
 
-class AudioToolboxTest : public recording_test::AudioFixture { };
+class AudioToolboxTest : public test_double::AudioFixture { };
 
 // No handle never reaches the backend: every such call answers a failure.
 TEST_F(AudioToolboxTest, OperationsOnNoHandleFailWithoutReachingTheBackend)

@@ -1,4 +1,4 @@
-#include "SwfReader.h"
+#include "tests/swfgen/SwfReader.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-#include "SwfReader.h"
 #include "swfgen/Actions.h"
 #include "swfgen/ByteWriter.h"
 #include "swfgen/Movie.h"
 #include "swfgen/Shape.h"
 #include "swfgen/Tags.h"
+#include "tests/swfgen/SwfReader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::linux_desktop::LogLineFilter;
+using platform::posix::LogLineFilter;
 using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
 
@@ -125,7 +125,7 @@ TEST(SyslogSystemLog, WritesTheLinesToStandardError)
 {
     testing::internal::CaptureStderr();
     {
-        platform::linux_desktop::SyslogSystemLog log("gg-log-test");
+        platform::posix::SyslogSystemLog log("gg-log-test");
         log.write("disk full");
         log.write("disk full");
         log.write(std::string(5000, 'z'));
@@ -142,8 +142,7 @@ TEST(SyslogSystemLog, TheCountStillPendingIsWrittenAtExit)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            auto* log
-                = new platform::linux_desktop::SyslogSystemLog("gg-log-test"); // never destroyed, as the application's
+            auto* log = new platform::posix::SyslogSystemLog("gg-log-test"); // never destroyed, as the application's
             log->write(std::string("a\0b", 3));
             log->write(std::string("a\0b", 3));
             log->write(std::string("a\0b", 3));
@@ -164,8 +163,8 @@ TEST(SyslogSystemLog, AuthorDiagnosticsOnlyWhenTheVariableIsOne)
     };
     for (const Case& c : {Case {"1", true}, Case {nullptr, false}, Case {"", false}, Case {"0", false},
              Case {"yes", false}, Case {"11", false}}) {
-        EXPECT_EQ(platform::linux_desktop::authorDiagnosticsRequested(c.value), c.on) << (c.value ? c.value : "unset");
-        EXPECT_EQ(platform::linux_desktop::SyslogSystemLog("gg-test", c.on).writesAuthorDiagnostics(), c.on);
+        EXPECT_EQ(platform::posix::authorDiagnosticsRequested(c.value), c.on) << (c.value ? c.value : "unset");
+        EXPECT_EQ(platform::posix::SyslogSystemLog("gg-test", c.on).writesAuthorDiagnostics(), c.on);
     }
 }
 

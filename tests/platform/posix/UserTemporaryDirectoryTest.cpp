@@ -2,6 +2,7 @@
 // planted first.
 
 #include "platform/posix/UserTemporaryDirectory.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,10 @@ class UserTemporaryDirectory : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "gg-tmpdir-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         fs::create_directories(root / "runtime");
         fs::create_directories(root / "shared");
         fs::create_directories(root / "elsewhere");
         ::chmod((root / "runtime").c_str(), 0700);
-    }
-    void TearDown() override
-    {
-        if (!root.empty())
-            fs::remove_all(root);
     }
     std::string path(const char* name) const { return (root / name).string(); }
     std::string sharedFolder() const { return path("shared") + "/rhyme-rockets-" + std::to_string(::geteuid()); }
@@ -48,7 +41,8 @@ protected:
     }
     static bool canGiveAway() { return ::geteuid() == 0; }
 
-    fs::path root;
+    const test_support::TempFolder scratch {"gg-tmpdir"};
+    const fs::path root = scratch.path();
 };
 
 TEST_F(UserTemporaryDirectory, TmpdirIsTheUsersChoiceTakenAsItIs)

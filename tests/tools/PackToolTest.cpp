@@ -1,5 +1,6 @@
 #include "tests/content/ContainerFixture.h"
-#include "tests/content/ToolRunner.h"
+#include "tests/support/TempFolder.h"
+#include "tests/tools/ToolRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +68,13 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(root()))
-            if (entry.path().filename() != "src" && entry.path().filename() != "Contents")
+            if (entry.path().filename() != "src")
                 names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    content_test::TempBundle work;
+    test_support::TempFolder work {"gg-pack"};
 };
 
 TEST_F(PackToolTest, BuildsAContainerThatTheServiceAnswersFrom)
@@ -169,6 +170,13 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
     outside.addMovie("DATA/WRAPPER/SWF/SOUND.SWF", bytesOf("sound"));
     const std::string outsideRange = (root() / "outside.bin").string();
     content_test::writeFile(outsideRange, outside.serialize());
+    // A range inside the file that ends in the index behind the movie area.
+    content_test::ContainerImage intoIndex;
+    intoIndex.movieArea = Bytes(10, 0);
+    intoIndex.addMovie("DATA/WRAPPER/SWF/SOUND.SWF", bytesOf("sound"));
+    intoIndex.addEntry(content_test::zlibCrc32("DATA/WRAPPER/SWF/MENU.SWF"), 5, 20);
+    const std::string intoIndexRange = (root() / "into-index.bin").string();
+    content_test::writeFile(intoIndexRange, intoIndex.serialize());
     const std::string shortFile = (root() / "short.bin").string();
     content_test::writeFile(shortFile, Bytes(320, 1));
     const std::string missing = (root() / "missing.bin").string();
@@ -201,6 +209,7 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
         {{"cat", missing, menuURL}, 2, "missing.bin"},
         {{"cat", output(), "bad url"}, 2, "bad url"},
         {{"verify", outsideRange}, 2, "not inside the movie area"},
+        {{"verify", intoIndexRange}, 2, "not inside the movie area"},
         {{"verify", shortFile}, 2, "short.bin"},
         {{"build", (root() / "nowhere").string(), output()}, 2, "nowhere"},
         {{"build", source().string(), (root() / "no/such/dir/out.bin").string()}, 2, "out.bin"},
@@ -222,7 +231,7 @@ TEST_F(PackToolTest, FailuresExitWithOneLineOnStandardError)
 // Two keys with the same CRC-32, found once by a search over DATA/WRAPPER/SWF/<n>.SWF.
 std::pair<std::string, std::string> collidingNames()
 {
-    const std::pair<std::string, std::string> names {"29685295.SWF", "32060020.SWF"};
+    std::pair<std::string, std::string> names {"29685295.SWF", "32060020.SWF"};
     EXPECT_EQ(content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.first),
         content_test::zlibCrc32("DATA/WRAPPER/SWF/" + names.second));
     return names;
@@ -241,6 +250,7 @@ TEST_F(PackToolTest, RefusedBuildsNameTheFilesAndLeaveTheOutputAlone)
     };
     const auto [first, second] = collidingNames();
     std::vector<std::pair<std::string, std::uint64_t>> tooMany;
+    tooMany.reserve(338);
     for (int i = 0; i < 338; ++i)
         tooMany.push_back({"data/wrapper/swf/m" + std::to_string(i) + ".swf", 1});
     const Case cases[] = {
