@@ -119,6 +119,7 @@ swfgen::Bytes animatedMovie()
         return swfgen::Translation {swfgen::px(cx + r * std::cos(phase)), swfgen::px(cy + r * std::sin(phase))};
     };
     std::vector<swfgen::Tag> timeline;
+    timeline.reserve(std::size_t(kShapes + 1) * kLoopFrames);
     for (int i = 0; i < kShapes; ++i)
         timeline.push_back(swfgen::placeObject2Tag({std::uint16_t(i + 1), ids[std::size_t(i)], at(i, 0), ""}));
     timeline.push_back(swfgen::showFrameTag());
@@ -251,7 +252,8 @@ swfgen::Bytes effectsMovie()
     // overlay, hard light: a green square over a red one each, two rows.
     const std::uint8_t blendModes[] = {3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
     for (int i = 0; i < 10; ++i) {
-        const swfgen::Translation at {swfgen::px(40 + 190 * (i % 5)), swfgen::px(280 + 220 * (i / 5))};
+        const int row = i / 5;
+        const swfgen::Translation at {swfgen::px(40 + 190 * (i % 5)), swfgen::px(280 + 220 * row)};
         movie.add(swfgen::placeObject2Tag({depth++, red, at, ""}));
         movie.add(
             placeWithEffects(depth++, green, {at.x + swfgen::px(50), at.y + swfgen::px(50)}, {}, 0, blendModes[i]));
