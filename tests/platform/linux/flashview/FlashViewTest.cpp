@@ -835,7 +835,7 @@ TEST_F(FlashViewTest, TheMainMovieKnowsItsPlaceAndItsSize)
 }
 
 // The names that for..in lists of OBJECT, each followed by a comma.
-Expr enumerated(Expr object)
+Expr enumerated(const Expr& object)
 {
     return [object](swfgen::Actions& a) {
         using swfgen::Op;
