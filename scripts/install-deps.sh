@@ -14,7 +14,7 @@ packages=(
     # test oracles
     zlib1g-dev libssl-dev
     # desktop platform
-    libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev nodejs npm
+    libgtk-3-dev libwebkit2gtk-4.1-dev libepoxy-dev nlohmann-json3-dev nodejs npm
     # the desktop's files: the icon drawn at build time, and their validators
     librsvg2-bin desktop-file-utils appstream file man-db
     # the settings' schema compiled at build time, gsettings in its tests

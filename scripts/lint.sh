@@ -15,7 +15,7 @@ build=${1:-build}
 status=0
 
 echo "shellcheck"
-shellcheck -x scripts/*.sh scripts/lib/*.sh tests/e2e/env.sh tests/e2e/run.sh tests/install/*.sh tests/course/*.sh bench/launch/*.sh bench/course/*.sh \
+shellcheck -x scripts/*.sh scripts/lib/*.sh tests/e2e/env.sh tests/e2e/run.sh tests/install/*.sh tests/course/*.sh bench/launch/*.sh bench/course/*.sh bench/play/*.sh \
     || status=1
 # The libraries and scenarios share globals through the drivers that source
 # them all (tests/e2e/run.sh, and wayland.sh, which also reads them): set in

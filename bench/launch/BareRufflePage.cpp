@@ -14,12 +14,15 @@
 // when that request arrives the program writes "first frame" to standard error
 // and answers 404. Once the player's load() has settled the page asks for
 // _loaded (answered 404), as the application's page reports that it is ready.
+// Each FS command of the movie is written to standard error as
+// "fscommand WORD" (the playing benchmark times the movie's frames by them).
 // It runs until killed.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,10 +69,11 @@ std::string pageText()
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {publicPath: ")"
         + std::string(kOrigin) + R"(ruffle/", autoplay: "on",
-    unmuteOverlay: "hidden", splashScreen: false, letterbox: "on", logLevel: "warn"};
+    unmuteOverlay: "hidden", splashScreen: false, letterbox: "on", logLevel: "warn", allowScriptAccess: true};
 const movie = fetch("movie.swf").then((response) => response.arrayBuffer());
 const player = window.RufflePlayer.newest().createPlayer();
 document.getElementById("stage").appendChild(player);
+player.ruffle().addFSCommandHandler((command) => { fetch("_fscommand/" + encodeURIComponent(command)); return true; });
 movie.then((data) => player.ruffle().load({data, swfFileName: "movie.swf", base: ")"
         + std::string(kOrigin) + R"("}))
     .then(() => fetch("_loaded"), () => fetch("_loaded"));
@@ -113,6 +117,11 @@ void answer(WebKitURISchemeRequest* request, gpointer)
         std::fprintf(stderr, "request %s\n", path.c_str());
     if (!path.empty() && path[0] == '/')
         path.erase(0, 1);
+    if (path.rfind("_fscommand/", 0) == 0) {
+        std::fprintf(stderr, "fscommand %s\n", path.c_str() + std::strlen("_fscommand/"));
+        respond(request, "", "text/plain", 404);
+        return;
+    }
     if (path == setup.firstRequest) {
         std::fprintf(stderr, "first frame\n");
         respond(request, "", "text/plain", 404);

@@ -3,7 +3,7 @@
 # to the child's first frame, through the application (the child decrypted
 # from a container and streamed through the Flash view) against Ruffle alone
 # (bare-ruffle-page) given the same child as a plain file, alternately, at
-# 20 KiB, 2 MiB and 16 MiB, on a private virtual screen (tests/e2e/env.sh).
+# 20 KiB, 2 MiB, 16 MiB and 64 MiB, on a private virtual screen (tests/e2e/env.sh).
 #
 #   bash bench/launch/contained.sh [BUILD_DIR] [RUNS]           (default: build, 7)
 #   bash bench/launch/contained.sh --repeat LOADS BYTES [BUILD_DIR]
@@ -154,8 +154,8 @@ if ((repeat > 0)); then
     exit 0
 fi
 
-sizes=(20480 2097152 16777216)
-names=(20KiB 2MiB 16MiB)
+sizes=(20480 2097152 16777216 67108864)
+names=(20KiB 2MiB 16MiB 64MiB)
 for i in "${!sizes[@]}"; do
     prepare "${names[$i]}" "${sizes[$i]}" 1 || exit 1
 done
@@ -164,6 +164,7 @@ declare -A app_times bare_times
 for ((r = 1; r <= runs; r++)); do
     for i in "${!sizes[@]}"; do
         name=${names[$i]}
+        read -r load _ </proc/loadavg
         log="$work/$name-app-$r.log"
         start "$log" "$(app_of "$name")"
         a=$(interval "$log" data/wrapper/swf/child.swf data/wrapper/swf/marker.swf) || a="?"
@@ -174,7 +175,7 @@ for ((r = 1; r <= runs; r++)); do
         stop_launched
         [[ $a != "?" ]] && app_times[$name]+="$a "
         [[ $b != "?" ]] && bare_times[$name]+="$b "
-        printf 'run %d, %-5s: application %s s, Ruffle alone %s s\n' "$r" "$name" "$a" "$b"
+        printf 'run %d, %-5s: application %s s, Ruffle alone %s s (load %s)\n' "$r" "$name" "$a" "$b" "$load"
     done
 done
 echo

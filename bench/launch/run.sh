@@ -217,11 +217,14 @@ take() {
 }
 
 echo "launch to the main movie's first frame, $runs alternating pairs ($( ((every_launch_first)) && echo "every launch a first launch" || echo "one data folder: repeated launches after the first")); logs in $log_dir"
-printf '%-5s %-12s %8s   %s\n' "" "" "total" "$phase_names"
+printf '%-5s %-12s %8s   %s   %s\n' "" "" "total" "$phase_names" "load (1 min, as the pair began)"
+loads=()
 for ((i = 1; i <= runs; i++)); do
     # Alternate which one goes first, so neither always runs on the caches the other left.
     if ((i % 2)); then order="app bare"; else order="bare app"; fi
     declare -A this=()
+    read -r load _ </proc/loadavg
+    loads+=("$load")
     for kind in $order; do
         take "$kind" "$i"
         this[$kind]=$taken
@@ -229,7 +232,7 @@ for ((i = 1; i <= runs; i++)); do
     app_last="" bare_last=""
     ((${#app_phases[@]} > 0)) && app_last=${app_phases[${#app_phases[@]} - 1]}
     ((${#bare_phases[@]} > 0)) && bare_last=${bare_phases[${#bare_phases[@]} - 1]}
-    printf 'run %-2d application  %8s   %s\n' "$i" "${this[app]}" "$([[ ${this[app]} != "?" ]] && echo "$app_last")"
+    printf 'run %-2d application  %8s   %s   %s\n' "$i" "${this[app]}" "$([[ ${this[app]} != "?" ]] && echo "$app_last")" "$load"
     printf '       Ruffle alone %8s   %s\n' "${this[bare]}" "$([[ ${this[bare]} != "?" ]] && echo "$bare_last")"
     if [[ ${this[app]} != "?" && ${this[bare]} != "?" ]]; then
         ratios+=("$(awk -v a="${this[app]}" -v b="${this[bare]}" 'BEGIN { printf "%.3f", a / b }')")
@@ -262,6 +265,7 @@ printf '              %-12s %8s   %s\n' "Ruffle alone" "$bare_median" "$(phase_m
 printf 'ratio application / Ruffle alone over %d pairs: median %.3f (target <= 0.75), quartiles %.3f-%.3f, range %.3f-%.3f; application faster in %d\n' \
     "${#ratios[@]}" "$r_median" "$r_p25" "$r_p75" "$r_min" "$r_max" "$faster"
 awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio of the medians: %.3f\n", a / b }'
+printf 'load (1 min) as the pairs began: %s\n' "$(printf '%s\n' "${loads[@]}" | quantiles | awk '{ printf "median %.1f, range %.1f-%.1f", $1, $4, $5 }')"
 read -r first_app first_bare <<<"$first_pair"
 awk -v a="$first_app" -v b="$first_bare" 'BEGIN { printf "first pair: application %.3f s, Ruffle alone %.3f s, ratio %.3f\n", a, b, a / b }'
 

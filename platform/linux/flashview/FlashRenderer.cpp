@@ -1,29 +1,62 @@
 #include "platform/linux/flashview/FlashRenderer.h"
 
+#include <algorithm>
 #include <array>
-#include <string_view>
+#include <cctype>
 
 namespace platform::linux_flashview {
 
 namespace {
 
-constexpr const char* kDefaultRenderer = "webgl";
 constexpr const char* kPlayersOwnOrder = "default";
 constexpr std::array<std::string_view, 4> kRenderers {"webgl", "wgpu-webgl", "webgpu", "canvas"};
+// As GL_RENDERER names them: "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe",
+// "Google SwiftShader", "Software Rasterizer" (Mesa's older swrast),
+// "Microsoft Basic Render Driver" (WSL's software D3D12 under Mesa).
+constexpr std::array<std::string_view, 5> kSoftwareRasterizers {"llvmpipe", "softpipe", "swiftshader",
+    "software rasterizer", "basic render driver"};
+
+std::string lowerCase(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
+}
 
 } // namespace
 
-std::optional<std::string> preferredFlashRenderer(const char* variableValue)
+bool isSoftwareGLRenderer(std::string_view glRenderer)
 {
-    if (!variableValue || !*variableValue)
-        return kDefaultRenderer;
-    const std::string_view value(variableValue);
-    if (value == kPlayersOwnOrder)
-        return std::nullopt;
-    for (std::string_view renderer : kRenderers)
-        if (value == renderer)
-            return std::string(renderer);
-    return kDefaultRenderer;
+    const std::string lower = lowerCase(glRenderer);
+    return std::any_of(kSoftwareRasterizers.begin(), kSoftwareRasterizers.end(),
+        [&](std::string_view name) { return lower.find(name) != std::string::npos; });
+}
+
+FlashRenderingPath chooseFlashRenderingPath(std::optional<std::string_view> glRenderer, const char* rendererVariable,
+    const char* compositingVariable)
+{
+    const bool software = !glRenderer || isSoftwareGLRenderer(*glRenderer);
+    FlashRenderingPath path {software ? "canvas" : "webgl", !software};
+    if (rendererVariable) {
+        const std::string_view value(rendererVariable);
+        if (value == kPlayersOwnOrder)
+            path.renderer.reset();
+        for (std::string_view renderer : kRenderers)
+            if (value == renderer)
+                path.renderer = std::string(renderer);
+    }
+    if (compositingVariable) {
+        const std::string_view value(compositingVariable);
+        if (value == "on" || value == "off")
+            path.compositing = value == "on";
+    }
+    return path;
+}
+
+std::string describeFlashRenderingPath(const FlashRenderingPath& path)
+{
+    return "renderer " + path.renderer.value_or("the player's own order") + ", compositing "
+        + (path.compositing ? "on" : "off");
 }
 
 } // namespace platform::linux_flashview

@@ -10,6 +10,10 @@ namespace platform::linux_flashview {
 
 class RuffleFlashPlayer final : public FlashPlayer, public ESFIAPreferences {
 public:
+    // Starts choosing how the Flash view will draw (GLRendererProbe.h): the
+    // player is installed at launch, well before the view loads its page.
+    RuffleFlashPlayer();
+
     ESFIAPreferences& sharedPreferences() override { return *this; }
     std::unique_ptr<ESFlashView> createFlashView(Rect frame) override;
 

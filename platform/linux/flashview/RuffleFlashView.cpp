@@ -6,6 +6,7 @@
 #include "platform/linux/flashview/FlashRenderer.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
+#include "platform/linux/flashview/GLRendererProbe.h"
 #include "platform/linux/flashview/PageConfiguration.h"
 #include "platform/linux/flashview/PageContract.h"
 #include "platform/linux/flashview/PlayerFiles.h"
@@ -60,6 +61,7 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
 {
     m_readingPlayerModules = std::async(std::launch::async,
         [folder = std::filesystem::path(m_pluginPath) / "ruffle"] { return playerModulesIn(folder); });
+    m_choosingRenderingPath = flashRenderingPathOfThisMachine();
     bool debugging = m_debugging;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         // The player's getURL(..., "_blank") opens a window without a click.
@@ -129,6 +131,16 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
 
 void RuffleFlashView::loadPlayerPage()
 {
+    if (m_choosingRenderingPath.valid()) {
+        m_renderingPath = m_choosingRenderingPath.get();
+        m_choosingRenderingPath = {};
+        systemLog("Flash view: " + describeFlashRenderingPath(m_renderingPath));
+        // Without compositing the web engine paints the page on the CPU,
+        // which a software GL would have done anyway, at several times the cost.
+        if (!m_renderingPath.compositing)
+            webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_webView),
+                WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     m_pageLoadedByView = true;
     m_bridge.pageLoading();
     m_streams.pageStarts();
@@ -187,7 +199,7 @@ std::string RuffleFlashView::configJSON()
         .background = m_background,
         .enabledSecurity = bool(m_enabledSecurity),
         .sendRightClick = bool(m_sendRightClick),
-        .renderer = preferredFlashRenderer(std::getenv(kFlashRendererVariable)),
+        .renderer = m_renderingPath.renderer,
         .playerModules = m_playerModules});
 }
 

@@ -18,6 +18,7 @@
 //                      the movie is scaled to fit it, aspect kept.
 
 #include "platform/FlashView.h"
+#include "platform/linux/flashview/FlashRenderer.h"
 #include "platform/linux/flashview/MovieStreams.h"
 #include "platform/linux/flashview/PageBridge.h"
 #include "platform/linux/flashview/PlayerModules.h"
@@ -98,6 +99,10 @@ private:
     // the page asks for its configuration.
     std::future<std::vector<PlayerModule>> m_readingPlayerModules;
     std::vector<PlayerModule> m_playerModules;
+    // How the page draws, chosen by the machine's GL on a worker thread
+    // during the launch; taken before the page first loads.
+    std::shared_future<FlashRenderingPath> m_choosingRenderingPath;
+    FlashRenderingPath m_renderingPath;
     linux_window::GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();

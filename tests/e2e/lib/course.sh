@@ -39,15 +39,17 @@ e2e_press() {
 }
 
 # Places that show the main movie's own colours: "SX SY RRGGBB NAME" for e2e_colours_match.
+# The buttons' are left of their labels (a renderer may place a glyph a pixel
+# further out) and right of their rounded edges (at 20).
 e2e_main_movie_colours=(
     "10 36 $e2e_title_band title-band"
     "350 200 $e2e_sky sky"
     "852 130 $e2e_face face"
     "512 380 $e2e_white status-bar"
-    "40 430 $e2e_window_button exit-button"
-    "40 516 $e2e_record_button record-button"
-    "40 602 $e2e_lipsync_button lip-sync-button"
-    "40 688 $e2e_movie_button rocket-button"
+    "28 430 $e2e_window_button exit-button"
+    "28 516 $e2e_record_button record-button"
+    "28 602 $e2e_lipsync_button lip-sync-button"
+    "28 688 $e2e_movie_button rocket-button"
 )
 
 e2e_menu_colours=(

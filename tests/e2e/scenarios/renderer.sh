@@ -1,7 +1,10 @@
 # shellcheck shell=bash
-# The player's renderer that the Flash view asks for first draws the course's
-# menu as the player's own choice does: the two pictures of the stage differ
-# in antialiased edges only (a small share of pixels beyond a colour fuzz).
+# The rendering path that the Flash view chooses draws the course's menu as
+# the player's own renderer choice under the web engine's compositing does:
+# the two pictures of the stage differ in antialiased edges only (a small
+# share of pixels beyond a colour fuzz). The virtual screen's GL is Mesa's
+# software rasterizer (Xvfb has no direct rendering), so the path chosen is
+# the one for software GL, logged once.
 
 e2e_renderer_max_differing=0.03  # share of the stage's pixels
 
@@ -29,7 +32,7 @@ e2e_expect_same_picture() {
         e2e_detail="no menu under the renderer asked for"
         return 1
     fi
-    if ! e2e_renderer_shot renderer-players-own "$players" GG_FLASH_RENDERER=default; then
+    if ! e2e_renderer_shot renderer-players-own "$players" GG_FLASH_RENDERER=default GG_FLASH_COMPOSITING=on; then
         e2e_detail="no menu under the player's own choice"
         return 1
     fi
@@ -44,7 +47,15 @@ e2e_expect_same_picture() {
     awk -v d="$differing" -v t="$total" -v m="$e2e_renderer_max_differing" 'BEGIN { exit !(d / t <= m) }'
 }
 
+e2e_software_path_logged_once() {
+    local log="$e2e_shots/renderer-chosen.log" lines
+    lines=$(grep -c 'Flash view: renderer ' "$log")
+    e2e_detail="$(grep -m1 'Flash view: renderer ' "$log") ($lines lines)"
+    ((lines == 1)) && grep -q 'Flash view: renderer canvas, compositing off$' "$log"
+}
+
 e2e_scenario_renderer() {
     echo "--- the player's renderer"
-    e2e_check "the renderer asked for draws the menu as the player's own choice does" e2e_expect_same_picture
+    e2e_check "the path chosen draws the menu as the player's own choice under compositing does" e2e_expect_same_picture
+    e2e_check "software GL: the canvas renderer without compositing, logged once" e2e_software_path_logged_once
 }
