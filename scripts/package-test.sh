@@ -61,7 +61,7 @@ app_listing=$(dpkg-deb -c "$app_deb")
 grep -q glyphgrove- <<<"$app_listing" && fail "rhyme-rockets holds course tools too"
 grep -q 'usr/bin/rhyme-rockets$' <<<"$app_listing" || fail "rhyme-rockets holds no launcher"
 recommends=$(dpkg-deb -f "$app_deb" Recommends)
-[[ $recommends == "pulseaudio | pipewire-pulse, xdg-utils, dconf-gsettings-backend | gsettings-backend" ]] || fail "rhyme-rockets recommends '$recommends'"
+[[ $recommends == "pulseaudio | pipewire-pulse, xdg-utils" ]] || fail "rhyme-rockets recommends '$recommends'"
 
 # The tools alone, without the application, as an author runs them.
 apt-get install -y --no-install-recommends "$tools_deb"
