@@ -51,9 +51,7 @@ first_frame() {
         fi
         sleep 0.01
     done
-    e2e_signal_group TERM "$launched"
-    e2e_stop_pid "$launched"
-    e2e_signal_group KILL "$launched"
+    e2e_stop_group "$launched"
     sleep 0.5
     echo "$seconds"
 }

@@ -110,9 +110,7 @@ launch() {
 }
 
 stop_launched() {
-    e2e_signal_group TERM "$launched_pid"
-    e2e_stop_pid "$launched_pid"
-    e2e_signal_group KILL "$launched_pid"
+    e2e_stop_group "$launched_pid"
     launched_pid=""
 }
 

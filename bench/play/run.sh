@@ -60,9 +60,7 @@ mkdir -p "$work/movies"
 launched_pid=""
 stop_launched() {
     [[ -n $launched_pid ]] || return 0
-    e2e_signal_group TERM "$launched_pid"
-    e2e_stop_pid "$launched_pid"
-    e2e_signal_group KILL "$launched_pid"
+    e2e_stop_group "$launched_pid"
     launched_pid=""
 }
 trap 'stop_launched; e2e_env_end; rm -rf "$work/copies"' EXIT

@@ -111,6 +111,15 @@ e2e_stop_pid() {
     wait "$pid" 2>/dev/null || true
 }
 
+# e2e_stop_group PID: the process PID leads and whatever it started in its
+# group: TERM to the group, PID stopped as e2e_stop_pid does, then KILL to
+# what of the group is left.
+e2e_stop_group() {
+    e2e_signal_group TERM "$1"
+    e2e_stop_pid "$1"
+    e2e_signal_group KILL "$1"
+}
+
 # e2e_stop_all: every process spawned, newest first.
 e2e_stop_all() {
     local i

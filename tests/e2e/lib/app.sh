@@ -27,9 +27,7 @@ e2e_app_start() {
 # e2e_app_stop: the application and whatever it started, by its session's process group.
 e2e_app_stop() {
     [[ -n $e2e_app_pid ]] || return 0
-    e2e_signal_group TERM "$e2e_app_pid"
-    e2e_stop_pid "$e2e_app_pid"
-    e2e_signal_group KILL "$e2e_app_pid"
+    e2e_stop_group "$e2e_app_pid"
     e2e_app_pid=""
 }
 
