@@ -45,12 +45,14 @@ bool isGridPosition(std::size_t at, std::size_t length)
     return at % kIndexEntryLength == 0 && at + kIndexEntryLength <= length;
 }
 
-// Whether the service finds a movie there that tells of the key. The last
-// four bytes of any index, noise included, read as a CRC with the empty range
-// 0 to 0 from the zeros past it, so that position does not count.
+// Whether the service finds a movie there that tells of the key. An entry
+// that runs past the index takes the rest of its range from the zeros there:
+// any index, noise or a tool's, reads so near its end as CRCs with empty
+// ranges (one entry whose end offset is 0x00200000 gives two), so such a
+// position does not count.
 bool servesAMovie(const IndexEntryAt& entry, std::size_t length)
 {
-    return entry.inFile && entry.reachable && entry.position + 4 < length;
+    return entry.inFile && entry.reachable && entry.position + kIndexEntryLength <= length;
 }
 
 IndexReading gridReading(const std::uint8_t* index, std::size_t length, const Extent& extent)

@@ -138,6 +138,25 @@ TEST_F(PackToolTest, BuildsAContainerThatTheServiceAnswersFrom)
     EXPECT_NE(changed.err.find("Extra.swf"), std::string::npos) << changed.err;
 }
 
+// A one-movie index is 12 bytes, and the zeros past it read as CRCs with
+// empty ranges near its end, more of them the more zero bytes its end
+// offset has: the read-back must not take those for entries of its own.
+TEST_F(PackToolTest, ACourseOfOneMovieBuildsWhateverItsLength)
+{
+    for (std::size_t length : {std::size_t(1) << 21, std::size_t(1) << 24, std::size_t(20480), std::size_t(256)}) {
+        SCOPED_TRACE(length);
+        fs::remove_all(source());
+        addSource("data/wrapper/swf/Child.swf", content_test::patternBytes(length, 3));
+        ToolRun build = runPackTool(withKeys({"build", source().string(), output()}));
+        ASSERT_EQ(build.status, 0) << build.err;
+        ToolRun verify = runPackTool(withKeys({"verify", output(), source().string()}));
+        EXPECT_EQ(verify.status, 0) << verify.err;
+        EXPECT_NE(verify.out.find("1 entries"), std::string::npos) << verify.out;
+        ToolRun list = runPackTool(withKeys({"list", output()}));
+        EXPECT_EQ(lines(list.out).size(), 1u) << list.out;
+    }
+}
+
 TEST_F(PackToolTest, KeyPrintsTheServicesEntryKeyAndCRC)
 {
     struct Case {
