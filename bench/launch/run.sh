@@ -34,7 +34,9 @@
 # data/wrapper/swf/Menu.swf. The application logs the lower-cased URL of every
 # stream request on standard error; the bare page prints "first frame" when that
 # request reaches it. Both are timed by when that line is written, from just
-# before the process is started. Target: application / Ruffle alone <= 1.1.
+# before the process is started. Target: application / Ruffle alone <= 0.7 on
+# all of the machine's cores, <= 0.75 on two (taskset -c 0,1), first and
+# repeated launches alike.
 # Not run in CI: the figures depend on the machine and its load.
 set -uo pipefail
 
@@ -260,8 +262,12 @@ faster=$(printf '%s\n' "${ratios[@]}" | awk '$1 < 1 { n++ } END { print n + 0 }'
 echo
 printf 'medians       %-12s %8s   %s\n' "application" "$app_median" "$(phase_medians "${app_phases[@]}")"
 printf '              %-12s %8s   %s\n' "Ruffle alone" "$bare_median" "$(phase_medians "${bare_phases[@]}")"
-printf 'ratio application / Ruffle alone over %d pairs: median %.3f (target <= 0.75), quartiles %.3f-%.3f, range %.3f-%.3f; application faster in %d\n' \
-    "${#ratios[@]}" "$r_median" "$r_p25" "$r_p75" "$r_min" "$r_max" "$faster"
+# nproc counts the cores this run may use (a taskset confines it).
+cores=$(nproc)
+target=0.7
+((cores <= 2)) && target=0.75
+printf 'ratio application / Ruffle alone over %d pairs on %d cores: median %.3f (target <= %s), quartiles %.3f-%.3f, range %.3f-%.3f; application faster in %d\n' \
+    "${#ratios[@]}" "$cores" "$r_median" "$target" "$r_p25" "$r_p75" "$r_min" "$r_max" "$faster"
 awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio of the medians: %.3f\n", a / b }'
 printf 'load (1 min) as the pairs began: %s\n' "$(printf '%s\n' "${loads[@]}" | quantiles | awk '{ printf "median %.1f, range %.1f-%.1f", $1, $4, $5 }')"
 read -r first_app first_bare <<<"$first_pair"
