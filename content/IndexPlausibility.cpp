@@ -45,14 +45,12 @@ bool isGridPosition(std::size_t at, std::size_t length)
     return at % kIndexEntryLength == 0 && at + kIndexEntryLength <= length;
 }
 
-// Whether the service finds a movie there that tells of the key. An entry
-// that runs past the index takes the rest of its range from the zeros there:
-// any index, noise or a tool's, reads so near its end as CRCs with empty
-// ranges (one entry whose end offset is 0x00200000 gives two), so such a
-// position does not count.
+// Whether the service finds a movie there that tells of the key. The last
+// four bytes of any index, noise included, read as a CRC with the empty range
+// 0 to 0 from the zeros past it, so that position does not count.
 bool servesAMovie(const IndexEntryAt& entry, std::size_t length)
 {
-    return entry.inFile && entry.reachable && entry.position + kIndexEntryLength <= length;
+    return entry.inFile && entry.reachable && entry.position + 4 < length;
 }
 
 IndexReading gridReading(const std::uint8_t* index, std::size_t length, const Extent& extent)
@@ -83,6 +81,7 @@ IndexReading readIndex(const std::uint8_t* plainIndex, std::size_t length, std::
 
     std::vector<IndexEntryAt> serving;
     std::size_t servingOnGrid = 0;
+    std::size_t servingWhole = 0;
     for (std::size_t at = 0; at + 4 <= length; ++at) {
         // The range first: it rules out nearly every position cheaply.
         if (!rangeWithin(readAt(plainIndex, length, at + 4), readAt(plainIndex, length, at + 8), fileSize))
@@ -91,6 +90,7 @@ IndexReading readIndex(const std::uint8_t* plainIndex, std::size_t length, std::
         if (!servesAMovie(entry, length))
             continue;
         servingOnGrid += isGridPosition(at, length) ? 1 : 0;
+        servingWhole += at + kIndexEntryLength <= length ? 1 : 0;
         serving.push_back(entry);
     }
 
@@ -102,8 +102,11 @@ IndexReading readIndex(const std::uint8_t* plainIndex, std::size_t length, std::
     // A tool's index lies whole on the grid, and most movies the service finds
     // in it are there: the offsets' zero bytes let a few positions between
     // entries read as ranges too. Then every grid entry is meant as one, and
-    // its range matters.
-    if (length % kIndexEntryLength == 0 && 2 * servingOnGrid >= serving.size()) {
+    // its range matters. Positions whose entry runs past the index take
+    // their range from the zeros there, in any index, and do not count
+    // against the grid: a one-movie index whose end offset is 0x00200000
+    // reads two such empty movies beside its one entry.
+    if (length % kIndexEntryLength == 0 && servingOnGrid > 0 && 2 * servingOnGrid >= servingWhole) {
         IndexReading reading = gridReading(plainIndex, length, extent);
         if (reading.outside > 0)
             reading.verdict = IndexVerdict::EntriesOutsideFile;
