@@ -53,6 +53,14 @@ FlashRenderingPath chooseFlashRenderingPath(std::optional<std::string_view> glRe
     return path;
 }
 
+FlashRenderingPath withEngineAcceleration(const FlashRenderingPath& probed, bool engineAccelerates,
+    const char* rendererVariable, const char* compositingVariable)
+{
+    if (engineAccelerates)
+        return probed;
+    return chooseFlashRenderingPath(std::nullopt, rendererVariable, compositingVariable);
+}
+
 std::string describeFlashRenderingPath(const FlashRenderingPath& path)
 {
     return "renderer " + path.renderer.value_or("the player's own order") + ", compositing "

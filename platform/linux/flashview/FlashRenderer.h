@@ -9,7 +9,8 @@
 // softpipe, SwiftShader), or there is no GL at all, every GL frame is drawn
 // by the CPU: the player's canvas renderer in a page that the web engine
 // paints without compositing draws the same picture for a fraction of the
-// CPU (measured in bench/play/run.sh). The player falls back along its own
+// CPU (measured in bench/play/run.sh). The same goes where the web engine
+// itself reports no hardware acceleration. The player falls back along its own
 // list when the renderer asked for is not available.
 //
 // Two environment variables override the choice, for a machine whose
@@ -40,6 +41,13 @@ bool isSoftwareGLRenderer(std::string_view glRenderer);
 // value that names nothing leaves that half to the machine.
 FlashRenderingPath chooseFlashRenderingPath(std::optional<std::string_view> glRenderer, const char* rendererVariable,
     const char* compositingVariable);
+
+// The path once the web engine has said whether it accelerates at all (its
+// settings' default hardware-acceleration policy is "never" where it found
+// no GL of its own to use): an engine that does not draws as a machine
+// without GL does, under the same variables, whatever GL the probe found.
+FlashRenderingPath withEngineAcceleration(const FlashRenderingPath& probed, bool engineAccelerates,
+    const char* rendererVariable, const char* compositingVariable);
 
 // "renderer canvas, compositing off", for the log.
 std::string describeFlashRenderingPath(const FlashRenderingPath& path);

@@ -68,6 +68,8 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
         "javascript-can-open-windows-automatically", TRUE, "enable-developer-extras", debugging ? TRUE : FALSE,
         "enable-write-console-messages-to-stdout", debugging ? TRUE : FALSE, "enable-back-forward-navigation-gestures",
         FALSE, "media-playback-requires-user-gesture", FALSE, nullptr);
+    m_engineAccelerates
+        = webkit_settings_get_hardware_acceleration_policy(settings) != WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
     // Without this the page's AudioContext stays suspended and the movie is silent.
     WebKitWebsitePolicies* policies
         = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
@@ -132,7 +134,8 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
 void RuffleFlashView::loadPlayerPage()
 {
     if (m_choosingRenderingPath.valid()) {
-        m_renderingPath = m_choosingRenderingPath.get();
+        m_renderingPath = withEngineAcceleration(m_choosingRenderingPath.get(), m_engineAccelerates,
+            std::getenv(kFlashRendererVariable), std::getenv(kFlashCompositingVariable));
         m_choosingRenderingPath = {};
         systemLog("Flash view: " + describeFlashRenderingPath(m_renderingPath));
         // Without compositing the web engine paints the page on the CPU,

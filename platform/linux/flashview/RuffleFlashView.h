@@ -103,6 +103,9 @@ private:
     // during the launch; taken before the page first loads.
     std::shared_future<FlashRenderingPath> m_choosingRenderingPath;
     FlashRenderingPath m_renderingPath;
+    // Whether the web engine found GL it can accelerate with: its settings'
+    // default policy, read before the view sets its own.
+    bool m_engineAccelerates = true;
     linux_window::GtkContentView* m_parent = nullptr;
     ESFlashViewDelegate* m_delegate = nullptr;
     Color m_background = Color::blackColor();

@@ -9,6 +9,7 @@ using platform::linux_flashview::chooseFlashRenderingPath;
 using platform::linux_flashview::describeFlashRenderingPath;
 using platform::linux_flashview::FlashRenderingPath;
 using platform::linux_flashview::isSoftwareGLRenderer;
+using platform::linux_flashview::withEngineAcceleration;
 
 namespace {
 
@@ -83,6 +84,32 @@ TEST(FlashRenderer, TheMachinesGLChoosesThePathAndEachVariableOverridesItsHalf)
             << c.glRenderer.value_or("(no GL)") << " / " << (c.rendererVariable ? c.rendererVariable : "(not set)")
             << " / " << (c.compositingVariable ? c.compositingVariable : "(not set)");
     }
+}
+
+// The web engine that found no GL of its own to accelerate with draws as a
+// machine without GL, whatever the probe's own connection found; the
+// variables still hold.
+TEST(FlashRenderer, AnEngineWithoutHardwareAccelerationTakesThePathOfNoGL)
+{
+    struct Case {
+        bool engineAccelerates;
+        const char* rendererVariable;
+        const char* compositingVariable;
+        FlashRenderingPath path;
+    };
+    const FlashRenderingPath probedGPU = chooseFlashRenderingPath(kGPU, nullptr, nullptr);
+    const Case cases[] = {
+        {true, nullptr, nullptr, {"webgl", true}},
+        {false, nullptr, nullptr, {"canvas", false}},
+        {false, "webgl", nullptr, {"webgl", false}},
+        {false, nullptr, "on", {"canvas", true}},
+        {false, "default", "on", {std::nullopt, true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withEngineAcceleration(probedGPU, c.engineAccelerates, c.rendererVariable, c.compositingVariable),
+            c.path)
+            << c.engineAccelerates << " / " << (c.rendererVariable ? c.rendererVariable : "(not set)") << " / "
+            << (c.compositingVariable ? c.compositingVariable : "(not set)");
 }
 
 TEST(FlashRenderer, ThePathIsDescribedForTheLog)
