@@ -9,6 +9,13 @@
 // added to every page before its own scripts run, which tells the handler
 // with a request of a path that no page uses; the third by wrapping
 // webkit_web_view_load_uri.
+//
+// With LAUNCH_MARKS_TICKS=1 (the contained-movie benchmark) the page also
+// tells, for each load of Child.swf or Marker.swf, the time (the page's
+// clock, in ms) of the animation frame whose tick asked for it, as a
+// request of /_launch_mark/tick/NAME/TIME: the player runs a movie's frames
+// on those ticks, and the load goes out after the tick's own drawing, which
+// takes each renderer its own time.
 
 #include <webkit2/webkit2.h>
 
@@ -16,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -54,6 +62,39 @@ const char* const kMarkScript = R"((() => {
     }
 })();)";
 
+const char* const kTickMarkScript = R"((() => {
+    let tick = 0;
+    const requestFrame = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => requestFrame((time) => {
+        tick = performance.now();
+        callback(time);
+    });
+    const nativeFetch = window.fetch;
+    window.fetch = function (input, init) {
+        const url = typeof input === "string" ? input : (input && input.url) || String(input);
+        const name = url.split(/[?#]/)[0].split("/").pop();
+        if (/^(child|marker)\.swf$/i.test(name)) {
+            const mark = new URL("/_launch_mark/tick/" + name + "/" + tick.toFixed(1), location.href).href;
+            try { nativeFetch.call(window, mark).catch(() => {}); } catch (e) {}
+        }
+        return nativeFetch.apply(this, arguments);
+    };
+})();)";
+
+void addScript(WebKitUserContentManager* manager, const char* source)
+{
+    WebKitUserScript* script = webkit_user_script_new(
+        source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+// Read before the constructor below clears the environment's preload.
+const bool kTickMarks = [] {
+    const char* value = std::getenv("LAUNCH_MARKS_TICKS");
+    return value && std::string_view(value) == "1";
+}();
+
 // The web and network processes are the program's children: they need no marks.
 [[gnu::constructor]] void notInChildren() { unsetenv("LD_PRELOAD"); }
 
@@ -88,10 +129,9 @@ void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri)
     static bool added = false;
     if (manager && !added) {
         added = true;
-        WebKitUserScript* script = webkit_user_script_new(kMarkScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(manager, script);
-        webkit_user_script_unref(script);
+        addScript(manager, kMarkScript);
+        if (kTickMarks)
+            addScript(manager, kTickMarkScript);
     }
     original(view, uri);
 }

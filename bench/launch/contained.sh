@@ -14,6 +14,14 @@
 # bare page writes "request PATH" and "first frame"). Target: application /
 # Ruffle alone <= 1.0 at every size.
 #
+# Both programs run with the launch marks (LaunchMarks.cpp) and their ticks:
+# the player runs the movies' frames on the page's animation frames and sends
+# a load out after that tick's drawing, which the renderers take their own
+# time over, so the interval between the requests moves with the drawing.
+# Each run therefore also prints the interval between the ticks that asked
+# for the two (the page's clock, to 1 ms): from the frame that loaded the
+# child to the child's first frame.
+#
 # --repeat loads one child of BYTES again and again (every 3 s, LOADS times)
 # in each program and prints the resident memory of its UI and web processes
 # after each load: how far the web process grows per load, and whether the UI
@@ -38,12 +46,13 @@ build=$(realpath "${1:-$project/build}")
 runs=${2:-7}
 bundle="$build/RhymeRockets.app"
 bare="$build/bench/launch/bare-ruffle-page"
+marks="$build/bench/launch/launch-marks.so"
 generate="$build/bench/launch/contained-movies"
 pack="$build/tools/glyphgrove-pack"
 player="$bundle/Contents/PlugIns/Flash Player11.plugin"
 timeout_s=120
 
-for f in "$bundle/Contents/MacOS/RhymeRockets" "$bare" "$generate" "$pack"; do
+for f in "$bundle/Contents/MacOS/RhymeRockets" "$bare" "$generate" "$pack" "$marks"; do
     [[ -x $f ]] || { echo "not built: $f (cmake --build $build)" >&2; exit 1; }
 done
 
@@ -80,7 +89,7 @@ start() {
     local log=$1
     shift
     : >"$log"
-    e2e_spawn launched_pid setsid "$@" > >(stamp_lines >"$log") 2>&1 </dev/null
+    e2e_spawn launched_pid setsid env LD_PRELOAD="$marks" LAUNCH_MARKS_TICKS=1 "$@" > >(stamp_lines >"$log") 2>&1 </dev/null
 }
 
 stop_launched() {
@@ -127,6 +136,19 @@ rss_of_session() {
 }
 
 
+# tick_interval LOG: seconds between the ticks that asked for the child and
+# for the marker (the first of each), or "?".
+tick_interval() {
+    awk '$2 == "launch-mark" && $3 == "request" && $4 ~ /^\/_launch_mark\/tick\// {
+            n = split($4, part, "/"); name = tolower(part[n - 1])
+            if (!(name in tick)) tick[name] = part[n]
+        }
+        END {
+            if (("child.swf" in tick) && ("marker.swf" in tick)) printf "%.3f", (tick["marker.swf"] - tick["child.swf"]) / 1000
+            else printf "?"
+        }' "$1"
+}
+
 app_of() { echo "$work/copies/$1/RhymeRockets.app/Contents/MacOS/RhymeRockets"; }
 bare_args() { echo "$work/$1/movies/main.swf"; }
 
@@ -160,7 +182,7 @@ for i in "${!sizes[@]}"; do
     prepare "${names[$i]}" "${sizes[$i]}" 1 || exit 1
 done
 echo "loadMovie to the contained movie's first frame, $runs runs each, alternating; logs in $work"
-declare -A app_times bare_times
+declare -A app_times bare_times app_ticks bare_ticks
 for ((r = 1; r <= runs; r++)); do
     for i in "${!sizes[@]}"; do
         name=${names[$i]}
@@ -169,13 +191,18 @@ for ((r = 1; r <= runs; r++)); do
         start "$log" "$(app_of "$name")"
         a=$(interval "$log" data/wrapper/swf/child.swf data/wrapper/swf/marker.swf) || a="?"
         stop_launched
+        at=$(tick_interval "$log")
         log="$work/$name-bare-$r.log"
         start "$log" "$bare" "$player" "$(bare_args "$name")" data/wrapper/swf/Marker.swf "$work/$name/movies"
         b=$(interval "$log" "request data/wrapper/swf/Child.swf" "first frame") || b="?"
         stop_launched
+        bt=$(tick_interval "$log")
         [[ $a != "?" ]] && app_times[$name]+="$a "
         [[ $b != "?" ]] && bare_times[$name]+="$b "
-        printf 'run %d, %-5s: application %s s, Ruffle alone %s s (load %s)\n' "$r" "$name" "$a" "$b" "$load"
+        [[ $at != "?" ]] && app_ticks[$name]+="$at "
+        [[ $bt != "?" ]] && bare_ticks[$name]+="$bt "
+        printf 'run %d, %-5s: application %s s, Ruffle alone %s s; tick to tick %s s, %s s (load %s)\n' \
+            "$r" "$name" "$a" "$b" "$at" "$bt" "$load"
     done
 done
 echo
@@ -184,4 +211,8 @@ for name in "${names[@]}"; do
     am=$(tr ' ' '\n' <<<"${app_times[$name]}" | sed '/^$/d' | median)
     bm=$(tr ' ' '\n' <<<"${bare_times[$name]}" | sed '/^$/d' | median)
     awk -v n="$name" -v a="$am" -v b="$bm" 'BEGIN { printf "%-5s: application median %.3f s, Ruffle alone median %.3f s, ratio %.3f (target <= 1.0)\n", n, a, b, a / b }'
+    [[ -n ${app_ticks[$name]:-} && -n ${bare_ticks[$name]:-} ]] || continue
+    at=$(tr ' ' '\n' <<<"${app_ticks[$name]}" | sed '/^$/d' | median)
+    bt=$(tr ' ' '\n' <<<"${bare_ticks[$name]}" | sed '/^$/d' | median)
+    awk -v n="$name" -v a="$at" -v b="$bt" 'BEGIN { printf "%-5s  tick to tick: application median %.3f s, Ruffle alone median %.3f s, ratio %.3f\n", n, a, b, a / b }'
 done
