@@ -64,11 +64,6 @@ trap 'exit 130' INT TERM
 e2e_env_begin || exit 1
 e2e_display_start 1280x800 || exit 1
 
-stamp_lines() {
-    local line
-    while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
-}
-
 # prepare NAME BYTES LOADS: the movies in $work/NAME/movies and a copy of the
 # bundle (hard links, the main movie and the container replaced) in
 # $work/copies/NAME.
@@ -89,14 +84,12 @@ start() {
     local log=$1
     shift
     : >"$log"
-    e2e_spawn launched_pid setsid env LD_PRELOAD="$marks" LAUNCH_MARKS_TICKS=1 "$@" > >(stamp_lines >"$log") 2>&1 </dev/null
+    e2e_spawn launched_pid setsid env LD_PRELOAD="$marks" LAUNCH_MARKS_TICKS=1 "$@" > >(e2e_stamp_lines >"$log") 2>&1 </dev/null
 }
 
 stop_launched() {
     [[ -n $launched_pid ]] || return 0
-    kill -TERM -- "-$launched_pid" 2>/dev/null
-    e2e_stop_pid "$launched_pid"
-    kill -KILL -- "-$launched_pid" 2>/dev/null
+    e2e_stop_group "$launched_pid"
     launched_pid=""
 }
 

@@ -63,12 +63,6 @@ fi
 debug_env=()
 [[ ${GG_RELIABILITY_DEBUG:-0} != 0 ]] && debug_env=(GG_FLASH_VIEW_DEBUG=1)
 
-# Each output line gets the wall-clock time it was written at ($EPOCHREALTIME: no fork per line).
-stamp_lines() {
-    local line
-    while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
-}
-
 # One launch: prints "good SECONDS", "blank", "no-window" or "no-menu SECONDS".
 # Not run in $(...): the application must be this shell's child.
 launch_once() {
@@ -76,7 +70,7 @@ launch_once() {
     e2e_app_log="$e2e_shots/$name.log"
     : >"$e2e_app_log"
     e2e_app_started=$EPOCHREALTIME
-    e2e_spawn e2e_app_pid env "${debug_env[@]}" setsid "$e2e_app" > >(stamp_lines >"$e2e_app_log") 2>&1 </dev/null
+    e2e_spawn e2e_app_pid env "${debug_env[@]}" setsid "$e2e_app" > >(e2e_stamp_lines >"$e2e_app_log") 2>&1 </dev/null
     if ! window=$(e2e_find_window "$e2e_app_pid" "$run_seconds"); then
         outcome=no-window
         return

@@ -76,12 +76,6 @@ e2e_display_start 1280x800 || exit 1
 log_dir="$build/bench-launch"
 mkdir -p "$log_dir"
 
-# Each output line gets the wall-clock time it was written at ($EPOCHREALTIME: no fork per line).
-stamp_lines() {
-    local line
-    while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
-}
-
 # launch NAME LINE CMD...: starts CMD in a session of its own; waits for a line
 # containing LINE; leaves the seconds from the start to that line in
 # launch_seconds. The process is left running (its PID in launched_pid) for
@@ -95,7 +89,7 @@ launch() {
     : >"$log"
     started=$EPOCHREALTIME
     launch_started=$started
-    e2e_spawn launched_pid setsid env LD_PRELOAD="$marks" "$@" > >(stamp_lines >"$log") 2>&1 </dev/null
+    e2e_spawn launched_pid setsid env LD_PRELOAD="$marks" "$@" > >(e2e_stamp_lines >"$log") 2>&1 </dev/null
     deadline=$((SECONDS + timeout_s))
     while ((SECONDS < deadline)); do
         stamp=$(grep -F -m1 -- "$wanted" "$log" | cut -d' ' -f1)

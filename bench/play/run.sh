@@ -83,11 +83,6 @@ app_for() {
     echo "$copy/Contents/MacOS/RhymeRockets"
 }
 
-stamp_lines() {
-    local line
-    while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
-}
-
 # The line each program writes for a stamped frame, and for the menu's first frame.
 frame_line_app="\\] frame [0-9]+"
 frame_line_bare="fscommand frame%20[0-9]+"
@@ -156,7 +151,7 @@ take() {
     fi
     [[ $movie == menu ]] || start_line=$line
     : >"$log"
-    e2e_spawn launched_pid setsid "${command[@]}" > >(stamp_lines >"$log") 2>&1 </dev/null
+    e2e_spawn launched_pid setsid "${command[@]}" > >(e2e_stamp_lines >"$log") 2>&1 </dev/null
     if wait_line "$log" "$start_line"; then
         sleep "$settle_s"
         read -r load _ </proc/loadavg

@@ -11,6 +11,8 @@
 #   e2e_stop_pid PID         TERM, up to 5 s of grace, then KILL
 #   e2e_stop_all             stops everything spawned, newest first
 #   e2e_signal_group SIG PID SIG to the process group PID leads
+#   e2e_stamp_lines          standard input to output, each line behind the
+#                            wall-clock time it arrived at
 #   e2e_wait_for SECONDS CMD...  polls CMD until it succeeds
 
 e2e_pids=()  # everything we started, oldest first
@@ -118,6 +120,14 @@ e2e_stop_group() {
     e2e_signal_group TERM "$1"
     e2e_stop_pid "$1"
     e2e_signal_group KILL "$1"
+}
+
+# e2e_stamp_lines: each line of standard input to standard output behind the
+# wall-clock time it was read at ($EPOCHREALTIME: no fork per line), for
+# timing what a program writes.
+e2e_stamp_lines() {
+    local line
+    while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
 }
 
 # e2e_stop_all: every process spawned, newest first.
