@@ -21,6 +21,14 @@ e2e_renderer_shot() {
         return 1
     fi
     sleep 1  # the menu's picture settled
+    # Ruffle's own default renderer (the reference) now and then traps in its
+    # start (docs/design/flash-view.md); the view then starts the page again
+    # by design, and the picture compared is the menu drawn anew.
+    if ! e2e_wait_colours 40 "${e2e_menu_colours[@]}"; then
+        e2e_keep_screenshot "$name-no-picture"
+        e2e_app_stop
+        return 1
+    fi
     e2e_keep_screenshot "$name"
     e2e_region "$e2e_last_shot" 0 0 1024 768 "$out"
     e2e_app_stop
