@@ -12,6 +12,7 @@
 #include "platform/linux/desktop/ParentalGateSetting.h"
 #include "platform/linux/desktop/SoundConnectionName.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
+#include "platform/linux/flashview/WebEngineThreads.h"
 #include "platform/linux/services/GioWorkspace.h"
 #include "platform/linux/services/SoupURLLoader.h"
 #include "platform/linux/window/GdkMainScreen.h"
@@ -92,6 +93,7 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     // when it starts, so ours comes after.
     g_set_prgname(GG_APP_ID);
     linux_desktop::nameSoundConnections();
+    linux_flashview::sizeWasmCompilerThreads();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
         return 1;
