@@ -35,7 +35,8 @@ std::size_t wasmCompilerThreadsFor(std::size_t usableProcessors)
 
 void sizeWasmCompilerThreads()
 {
-    g_setenv(kWasmCompilerThreadsVariable, std::to_string(wasmCompilerThreadsFor(processorsThisProcessMayUse())).c_str(), FALSE);
+    g_setenv(kWasmCompilerThreadsVariable,
+        std::to_string(wasmCompilerThreadsFor(processorsThisProcessMayUse())).c_str(), FALSE);
 }
 
 } // namespace platform::linux_flashview
