@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 
@@ -39,7 +40,8 @@ std::string executablePath(const char* argv0)
     return std::filesystem::absolute(argv0 ? argv0 : "", error).string();
 }
 
-void installServices(linux_desktop::GtkApplicationObject& application, const std::string& executable)
+void installServices(linux_desktop::GtkApplicationObject& application, const std::string& executable,
+    const std::vector<std::string>& variablesForTheWebEngine)
 {
     static std::string identity = std::filesystem::path(executable).filename().string();
     Services& installed = services();
@@ -56,7 +58,7 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     });
     const std::string schemaDir = (std::filesystem::path(bundlePath) / GG_BUNDLE_SCHEMA_FOLDER).string();
     installed.workspace = new linux_desktop::GatedWorkspace(
-        *new linux_services::GioWorkspace,
+        *new linux_services::GioWorkspace(variablesForTheWebEngine),
         [schemaDir] { return linux_desktop::parentalGateEnabled(GG_APP_ID, schemaDir); }, *gateDialog);
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_window::GdkMainScreen;
@@ -92,8 +94,13 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     // desktop entry and the icon carry the same one. GDK makes up the class
     // when it starts, so ours comes after.
     g_set_prgname(GG_APP_ID);
-    linux_desktop::nameSoundConnections();
-    linux_flashview::sizeWasmCompilerThreads();
+    // Set for the web engine's processes; the browser a page opens in does
+    // not inherit them.
+    std::vector<std::string> variablesForTheWebEngine;
+    if (linux_desktop::nameSoundConnections())
+        variablesForTheWebEngine.emplace_back(linux_desktop::kSoundPropertiesVariable);
+    if (linux_flashview::sizeWasmCompilerThreads())
+        variablesForTheWebEngine.emplace_back(linux_flashview::kWasmCompilerThreadsVariable);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
         return 1;
@@ -108,7 +115,7 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     std::string executable = executablePath(argc > 0 ? argv[0] : nullptr);
     linux_desktop::GtkApplicationObject* application = nullptr;
     application = new linux_desktop::GtkApplicationObject(GG_APP_ID, [&] {
-        installServices(*application, executable);
+        installServices(*application, executable, variablesForTheWebEngine);
         launch(*application, mainInterface);
     });
     return application->run();

@@ -7,9 +7,13 @@
 
 namespace platform::linux_desktop {
 
+inline constexpr const char* kSoundPropertiesVariable = "PULSE_PROP";
+
 // Sets PULSE_PROP to the application's name and icon, unless the user has
 // set it, and the application's name (which the web processes pass on to
-// their streams). Before the web engine starts its first process.
-void nameSoundConnections();
+// their streams). Before the web engine starts its first process. True when
+// it set the variable: the programs the application opens (a browser) must
+// not inherit it.
+bool nameSoundConnections();
 
 } // namespace platform::linux_desktop

@@ -33,10 +33,13 @@ std::size_t wasmCompilerThreadsFor(std::size_t usableProcessors)
     return std::clamp(usableProcessors, kFewestWasmCompilerThreads, kMostWasmCompilerThreads);
 }
 
-void sizeWasmCompilerThreads()
+bool sizeWasmCompilerThreads()
 {
-    g_setenv(kWasmCompilerThreadsVariable,
-        std::to_string(wasmCompilerThreadsFor(processorsThisProcessMayUse())).c_str(), FALSE);
+    if (g_getenv(kWasmCompilerThreadsVariable))
+        return false;
+    const std::string threads = std::to_string(wasmCompilerThreadsFor(processorsThisProcessMayUse()));
+    g_setenv(kWasmCompilerThreadsVariable, threads.c_str(), TRUE);
+    return true;
 }
 
 } // namespace platform::linux_flashview

@@ -25,7 +25,9 @@ std::size_t wasmCompilerThreadsFor(std::size_t usableProcessors);
 
 // Sets the variable for the processors this process may use, unless it is
 // set. Before the web engine starts its first process (which inherits it),
-// and before this process has threads that read the environment.
-void sizeWasmCompilerThreads();
+// and before this process has threads that read the environment. True when
+// it set the variable: the programs the application opens (a browser) must
+// not inherit it.
+bool sizeWasmCompilerThreads();
 
 } // namespace platform::linux_flashview

@@ -5,8 +5,11 @@
 #include <gio/gio.h>
 
 #include <string>
+#include <utility>
 
 namespace platform::linux_services {
+
+GioWorkspace::GioWorkspace(std::vector<std::string> notPassedOn) : m_notPassedOn(std::move(notPassedOn)) { }
 
 BOOL GioWorkspace::openURL(const URL& url)
 {
@@ -19,7 +22,11 @@ BOOL GioWorkspace::openURL(const URL& url)
     GError* error = nullptr;
     // GIO finds the user's handler for the scheme and starts it with the URL
     // as one argument: no shell ever reads the text.
-    gboolean launched = g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error);
+    GAppLaunchContext* context = g_app_launch_context_new();
+    for (const std::string& name : m_notPassedOn)
+        g_app_launch_context_unsetenv(context, name.c_str());
+    gboolean launched = g_app_info_launch_default_for_uri(url.absoluteString().c_str(), context, &error);
+    g_object_unref(context);
     if (!launched) {
         // Without this line a press of the movie's web button that shows
         // nothing would leave no trace of why.

@@ -1,17 +1,22 @@
 # shellcheck shell=bash
 # A stand-in for the user's web browser: the default handler of http and https
 # in the private XDG folders (tests/e2e/env.sh), which writes down every address
-# it is asked to open.
+# it is asked to open, and which of the variables the application sets for its
+# web engine it was started with (none should reach it).
 
 e2e_browser_log=""
+e2e_browser_environment=""
 
 e2e_browser_install() {
     local apps="$XDG_DATA_HOME/applications" script="$e2e_work/browser.sh"
     e2e_browser_log="$e2e_work/browser.log"
+    e2e_browser_environment="$e2e_work/browser.env"
     : >"$e2e_browser_log"
+    : >"$e2e_browser_environment"
     mkdir -p "$apps"
     cat >"$script" <<SCRIPT
 #!/bin/sh
+env | grep -E '^(PULSE_PROP|JSC_numberOfWasmCompilerThreads)=' >>"$e2e_browser_environment"
 printf '%s\n' "\$1" >>"$e2e_browser_log"
 SCRIPT
     chmod +x "$script"
@@ -33,6 +38,12 @@ LIST
 # e2e_browser_opened URL: the browser was asked to open exactly URL.
 e2e_browser_opened() {
     grep -qxF -- "$1" "$e2e_browser_log"
+}
+
+# The browser inherited none of the web engine's variables.
+e2e_browser_environment_clean() {
+    e2e_detail="the browser was started with: $(paste -sd' ' "$e2e_browser_environment")"
+    [[ ! -s $e2e_browser_environment ]]
 }
 
 # The parental gate's question, a dialog of the application's own.

@@ -389,6 +389,8 @@ e2e_scenario_course() {
     e2e_press goWeb
     e2e_check "with the parental-gate setting off, goWeb opens its address in the user's browser" \
         e2e_expect_browser_opened "$e2e_web_address"
+    e2e_check "the browser inherits neither the sound server's name nor the web engine's threads" \
+        e2e_browser_environment_clean
 
     e2e_course_lip_sync
     e2e_course_recording

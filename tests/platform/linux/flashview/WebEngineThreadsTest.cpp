@@ -40,13 +40,14 @@ TEST(WebEngineThreads, CountsTheProcessorsThisProcessMayUseAndKeepsTheUsersValue
         test_support::ScopedEnvironment scoped(kWasmCompilerThreadsVariable, "");
         ::unsetenv(kWasmCompilerThreadsVariable);
         ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
-        sizeWasmCompilerThreads();
+        const bool set = sizeWasmCompilerThreads();
         ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof all, &all), 0);
+        EXPECT_TRUE(set);
         const char* sized = std::getenv(kWasmCompilerThreadsVariable);
         ASSERT_NE(sized, nullptr);
         EXPECT_STREQ(sized, "2") << "sized by the machine's processors, not the process's one";
     }
     test_support::ScopedEnvironment users(kWasmCompilerThreadsVariable, "7");
-    sizeWasmCompilerThreads();
+    EXPECT_FALSE(sizeWasmCompilerThreads());
     EXPECT_STREQ(std::getenv(kWasmCompilerThreadsVariable), "7");
 }

@@ -1,7 +1,9 @@
 // The Linux web-page opener against a private desktop configuration whose
 // default handler, for a test scheme and for local files alike, writes down
-// the arguments it was started with.
+// the arguments it was started with; another scheme's handler writes down
+// the environment it was started in.
 #include "platform/linux/services/GioWorkspace.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include "tests/double/FakePlatform.h"
@@ -36,7 +38,16 @@ protected:
         std::ofstream(home / "data" / "applications" / "gg-test-handler.desktop")
             << "[Desktop Entry]\nType=Application\nName=Test handler\nExec=" << (home / "handler.sh").string()
             << " %u\nMimeType=x-scheme-handler/ggtest;x-scheme-handler/file;text/plain;application/octet-stream;\n";
+        std::ofstream(home / "environment.sh")
+            << "#!/bin/sh\nprintf '%s\\n' \"PULSE_PROP ${PULSE_PROP-unset}\" \"JSC_numberOfWasmCompilerThreads "
+               "${JSC_numberOfWasmCompilerThreads-unset}\" \"GG_TEST_USERS_OWN ${GG_TEST_USERS_OWN-unset}\" >> \""
+            << (home / "environment").string() << "\"\n";
+        fs::permissions(home / "environment.sh", fs::perms::owner_all);
+        std::ofstream(home / "data" / "applications" / "gg-test-environment.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test environment\nExec=" << (home / "environment.sh").string()
+            << " %u\nMimeType=x-scheme-handler/ggenv;\n";
         std::ofstream(home / "config" / "mimeapps.list") << "[Default Applications]\n"
+                                                            "x-scheme-handler/ggenv=gg-test-environment.desktop\n"
                                                             "x-scheme-handler/ggtest=gg-test-handler.desktop\n"
                                                             "x-scheme-handler/file=gg-test-handler.desktop\n"
                                                             "text/plain=gg-test-handler.desktop\n"
@@ -50,15 +61,22 @@ protected:
 
     static void TearDownTestSuite() { folder.reset(); }
 
-    void SetUp() override { fs::remove(home / "launched"); }
+    void SetUp() override
+    {
+        fs::remove(home / "launched");
+        fs::remove(home / "environment");
+    }
 
     // The handler's arguments, once it has written as many lines as expected.
-    static std::vector<std::string> launchedArguments(std::size_t expected)
+    static std::vector<std::string> launchedArguments(std::size_t expected) { return linesOf("launched", expected); }
+
+    // What a handler wrote to FILE, once it has written as many lines as expected.
+    static std::vector<std::string> linesOf(const std::string& file, std::size_t expected)
     {
         std::vector<std::string> lines;
         for (int attempt = 0; attempt < 200; ++attempt) {
             lines.clear();
-            std::ifstream in(home / "launched");
+            std::ifstream in(home / file);
             for (std::string line; std::getline(in, line);)
                 lines.push_back(line);
             if (lines.size() >= expected)
@@ -106,6 +124,17 @@ TEST_F(GioWorkspace, ASchemeWithoutAHandlerOpensNothingAndSaysSoInOneLine)
     EXPECT_EQ(workspace.openURL(url("gg-no-such-scheme:x")), platform::NO);
     ASSERT_EQ(fake.systemLog.lines.size(), 1U);
     EXPECT_THAT(fake.systemLog.lines[0], ::testing::StartsWith("cannot start the browser for gg-no-such-scheme:x: "));
+}
+
+TEST_F(GioWorkspace, TheBrowserInheritsNoneOfTheVariablesSetForTheWebEngine)
+{
+    const test_support::ScopedEnvironment sound("PULSE_PROP", "application.name='Rhyme Rockets'");
+    const test_support::ScopedEnvironment threads("JSC_numberOfWasmCompilerThreads", "4");
+    const test_support::ScopedEnvironment users("GG_TEST_USERS_OWN", "kept");
+    platform::linux_services::GioWorkspace opener({"PULSE_PROP", "JSC_numberOfWasmCompilerThreads"});
+    ASSERT_EQ(opener.openURL(url("ggenv:x")), platform::YES);
+    EXPECT_THAT(linesOf("environment", 3),
+        ::testing::ElementsAre("PULSE_PROP unset", "JSC_numberOfWasmCompilerThreads unset", "GG_TEST_USERS_OWN kept"));
 }
 
 } // namespace
