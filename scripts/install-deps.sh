@@ -24,8 +24,10 @@ packages=(
     libavcodec-dev libavformat-dev libswresample-dev libavutil-dev ffmpeg
     # running without a display, and the end-to-end tests
     xvfb xauth dbus-daemon weston openbox xdotool x11-apps x11-utils imagemagick wmctrl xdg-utils sox espeak-ng gdb
-    # lint
-    shellcheck clang-tidy clang-format eslint
+    # lint; ESLint's default formatter needs the modules its package only
+    # recommends (Debian's npm would bring them, but a Node.js installed
+    # otherwise leaves npm out)
+    shellcheck clang-tidy clang-format eslint node-chalk node-strip-ansi node-text-table
     # the launch benchmarks' CPU load
     stress-ng
 )
