@@ -51,6 +51,8 @@ public:
 
     // Content container and movie streams (app/...Content, over content/).
     void initMainApp();
+    // The movies the container serves, for the Flash view to read ahead.
+    std::shared_ptr<const platform::CourseMovies> containerMovies() const;
     std::int32_t netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView& view, const platform::URLRequest& request,
         std::int32_t target) override;
     void netscapeViewLoadStream(platform::ESFlashView& view, platform::PluginStream& stream) override;

@@ -4,6 +4,7 @@
 
 #include "content/ContainerDiagnosis.h"
 #include "content/ContainerIndex.h"
+#include "content/ContainerMovies.h"
 #include "content/ContentFields.h"
 #include "content/MovieStreamService.h"
 #include "platform/Bundle.h"
@@ -39,6 +40,14 @@ void GlyphGrove_Tuneup_SoundsAppDelegate::initMainApp()
     if (std::optional<std::string> problem
         = content::diagnoseContainer(load, shape, path, expectedAt, headerData, headerSz))
         platform::systemLog(*problem);
+}
+
+std::shared_ptr<const platform::CourseMovies> GlyphGrove_Tuneup_SoundsAppDelegate::containerMovies() const
+{
+    const std::optional<std::string> path = containerPathInMainBundle();
+    if (!path)
+        return nullptr;
+    return std::make_shared<content::ContainerMovies>(*path, headerData, headerSz, key1, iv1);
 }
 
 std::int32_t GlyphGrove_Tuneup_SoundsAppDelegate::netscapeViewShouldLoadRequestOnTarget(platform::ESFlashView&,

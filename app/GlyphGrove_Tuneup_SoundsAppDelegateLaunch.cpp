@@ -136,6 +136,7 @@ void GlyphGrove_Tuneup_SoundsAppDelegate::startMainApp()
     flashView->setEnabledSecurity(platform::NO);
     flashView->setSendRightClick(platform::YES);
     flashView->setDelegate(this);
+    flashView->setCourseMovies(containerMovies());
     contentView.addSubview(*flashView);
 
     goFullScreenMode();

@@ -10,7 +10,9 @@
 #include "platform/View.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,22 @@ public:
     virtual void flashViewDidLoseItsPlayer(ESFlashView& /*view*/) { }
 };
 
+// The movies a course may load besides its main movie, for a view that reads
+// them before its player starts (to choose how it draws them). Read on a
+// worker thread: an implementation shares nothing with the main thread.
+class CourseMovies {
+public:
+    virtual ~CourseMovies() = default;
+    // The file the movies are read from, so that a view that keeps what it
+    // learnt of them can tell when they changed; empty when there is none.
+    virtual std::string sourcePath() const = 0;
+    // Calls READ with each movie in turn (its bytes, and a phrase that names
+    // it for the log) until READ returns false. False when a movie could not
+    // be read.
+    virtual bool forEachMovie(
+        const std::function<bool(std::span<const std::uint8_t> movie, const std::string& name)>& read) const = 0;
+};
+
 class ESFlashView : public View {
 public:
     // A new view with the given frame, from the installed Flash player.
@@ -60,6 +78,10 @@ public:
     virtual void setDelegate(ESFlashViewDelegate* delegate) = 0;
     virtual void loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL) = 0;
     virtual void setVariableToValue(const std::string& name, const std::string& value) = 0;
+    // The movies the main movie may load, given before it is: a view whose
+    // drawing depends on what they ask for reads them. Views that draw every
+    // movie alike leave them.
+    virtual void setCourseMovies(std::shared_ptr<const CourseMovies> /*movies*/) { }
 };
 
 class ESFIAPreferences {

@@ -81,6 +81,9 @@ TEST(Launch, RunsEveryStepInOrderOnBothFullScreenPaths)
             "flashView.setEnabledSecurity NO",
             "flashView.setSendRightClick YES",
             "flashView.setDelegate",
+            // the container's movies, for the view to read ahead
+            "bundle.pathForResourceOfType glyphgrove bin -> (none)",
+            "flashView.setCourseMovies nil",
             "contentView.addSubview",
         };
         expected.insert(expected.end(), c.fullScreenEntry.begin(), c.fullScreenEntry.end());

@@ -291,6 +291,12 @@ void FakeFlashView::setVariableToValue(const std::string& name, const std::strin
     variables[name] = value;
 }
 
+void FakeFlashView::setCourseMovies(std::shared_ptr<const platform::CourseMovies> movies)
+{
+    m_log.add(std::string("flashView.setCourseMovies ") + (movies ? movies->sourcePath() : "nil"));
+    courseMovies = std::move(movies);
+}
+
 platform::ESFIAPreferences& FakeFlashPlayer::sharedPreferences()
 {
     m_log.add("ESFIAPreferences.sharedPreferences");

@@ -194,8 +194,10 @@ public:
     void loadMovieAtURLWithBaseURL(const platform::Bytes& movie, const platform::URL& movieURL,
         const platform::URL& baseURL) override;
     void setVariableToValue(const std::string& name, const std::string& value) override;
+    void setCourseMovies(std::shared_ptr<const platform::CourseMovies> movies) override;
 
     platform::ESFlashViewDelegate* delegate() const { return m_delegate; }
+    std::shared_ptr<const platform::CourseMovies> courseMovies;
     std::map<std::string, std::string> variables;
     platform::Bytes loadedMovie;
     std::optional<platform::URL> loadedMovieURL;

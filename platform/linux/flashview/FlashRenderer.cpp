@@ -9,7 +9,7 @@ namespace platform::linux_flashview {
 namespace {
 
 constexpr const char* kPlayersOwnOrder = "default";
-constexpr std::array<std::string_view, 4> kRenderers {"webgl", "wgpu-webgl", "webgpu", "canvas"};
+constexpr std::array<std::string_view, 4> kRenderers {"webgl", kFaithfulRenderer, "webgpu", kCanvasRenderer};
 // As GL_RENDERER names them: "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe",
 // "Google SwiftShader", "Software Rasterizer" (Mesa's older swrast),
 // "Microsoft Basic Render Driver" (WSL's software D3D12 under Mesa).
@@ -36,14 +36,16 @@ FlashRenderingPath chooseFlashRenderingPath(std::optional<std::string_view> glRe
     const char* compositingVariable)
 {
     const bool software = !glRenderer || isSoftwareGLRenderer(*glRenderer);
-    FlashRenderingPath path {software ? "canvas" : "webgl", !software};
+    FlashRenderingPath path {std::nullopt, !software, software};
     if (rendererVariable) {
         const std::string_view value(rendererVariable);
         if (value == kPlayersOwnOrder)
-            path.renderer.reset();
+            path.rendererByCourse = false;
         for (std::string_view renderer : kRenderers)
-            if (value == renderer)
+            if (value == renderer) {
                 path.renderer = std::string(renderer);
+                path.rendererByCourse = false;
+            }
     }
     if (compositingVariable) {
         const std::string_view value(compositingVariable);
@@ -61,10 +63,18 @@ FlashRenderingPath withEngineAcceleration(const FlashRenderingPath& probed, bool
     return chooseFlashRenderingPath(std::nullopt, rendererVariable, compositingVariable);
 }
 
+FlashRenderingPath forCourse(const FlashRenderingPath& path, const CourseDrawingNeeds& needs)
+{
+    if (!path.rendererByCourse)
+        return path;
+    return {needs.canvasDrawsAll ? kCanvasRenderer : kFaithfulRenderer, path.compositing, false};
+}
+
 std::string describeFlashRenderingPath(const FlashRenderingPath& path)
 {
-    return "renderer " + path.renderer.value_or("the player's own order") + ", compositing "
-        + (path.compositing ? "on" : "off");
+    const std::string renderer = path.rendererByCourse ? "canvas or wgpu-webgl by the course"
+                                                       : path.renderer.value_or("the player's own order");
+    return "renderer " + renderer + ", compositing " + (path.compositing ? "on" : "off");
 }
 
 } // namespace platform::linux_flashview

@@ -13,9 +13,6 @@ namespace platform::linux_flashview {
 namespace {
 
 constexpr const char* kViewKey = "glyphgrove-flash-view";
-// The user's folder for what the movies keep between launches (a Flash
-// shared object is the page's local storage) and the engine's caches.
-constexpr const char* kUserFolderName = "rhyme-rockets";
 
 void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
 {
@@ -31,7 +28,9 @@ void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
     view->answerSchemeRequest(request);
 }
 
-// FOLDER/rhyme-rockets, the user's alone; none when it cannot be made.
+// FOLDER/rhyme-rockets, the user's alone, for what the movies keep between
+// launches (a Flash shared object is the page's local storage) and the
+// engine's caches; none when it cannot be made.
 std::optional<std::string> userFolder(const char* folder)
 {
     auto made = userDataFolder(folder, kUserFolderName);

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
+#include "platform/linux/flashview/CanvasDrawing.h"
 #include "platform/linux/flashview/FlashRenderer.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
@@ -11,8 +12,10 @@
 #include "platform/linux/flashview/PageContract.h"
 #include "platform/linux/flashview/PlayerFiles.h"
 #include "platform/linux/flashview/SchemeResponse.h"
+#include "platform/linux/flashview/UserDataFolder.h"
 #include "platform/linux/window/GtkContentView.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +35,20 @@ const std::string& playerPageURL()
 
 constexpr std::int32_t kTargetThisView = PageBridge::kTargetThisView;
 constexpr std::int32_t kTargetNewWindow = PageBridge::kTargetNewWindow;
+
+// How long the page's start waits for the course's movies to be read; a
+// course that takes longer is drawn by the faithful renderer. Reading a
+// course costs some milliseconds a megabyte, and only until its answer is
+// kept.
+constexpr std::chrono::seconds kCourseReadingTime {2};
+
+std::optional<std::string> courseDrawingCacheFile()
+{
+    std::optional<std::string> folder = userDataFolder(g_get_user_cache_dir(), kUserFolderName);
+    if (!folder)
+        return std::nullopt;
+    return *folder + "/course-drawing";
+}
 
 bool environmentFlag(const char* name)
 {
@@ -128,22 +145,51 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
     const std::filesystem::path page = std::filesystem::path(m_pluginPath) / "player.html";
     if (!std::filesystem::is_regular_file(page))
         logMissingPlayerFile(page.string());
+    if (m_choosingRenderingPath.valid())
+        chooseRenderingPath(movie);
     loadPlayerPage();
+}
+
+void RuffleFlashView::chooseRenderingPath(const Bytes& movie)
+{
+    m_renderingPath = withEngineAcceleration(m_choosingRenderingPath.get(), m_engineAccelerates,
+        std::getenv(kFlashRendererVariable), std::getenv(kFlashCompositingVariable));
+    m_choosingRenderingPath = {};
+    // Without compositing the web engine paints the page on the CPU,
+    // which a software GL would have done anyway, at several times the cost.
+    if (!m_renderingPath.compositing)
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_webView),
+            WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    if (!m_renderingPath.rendererByCourse) {
+        systemLog("Flash view: " + describeFlashRenderingPath(m_renderingPath));
+        return;
+    }
+    m_readingCourse = startReadingCourseDrawingNeeds(movie, lastPathComponent(m_movieURL), m_courseMovies,
+        courseDrawingCacheFile(), [](std::span<const std::uint8_t> read) { return whatCanvasCannotDraw(read); });
+}
+
+void RuffleFlashView::takeCourseDrawingNeeds()
+{
+    CourseDrawingNeeds needs {false, "the course's movies were not read in time"};
+    if (m_readingCourse.answer.valid()
+        && m_readingCourse.answer.wait_for(kCourseReadingTime) == std::future_status::ready) {
+        try {
+            CourseDrawingAnswer answer = m_readingCourse.answer.get();
+            needs = std::move(answer.needs);
+            if (answer.notKept)
+                systemLog("Flash view: what the course's movies need is not kept: " + *answer.notKept);
+        } catch (const std::exception& failure) {
+            needs.reason = std::string("the course's movies could not be read: ") + failure.what();
+        }
+    } else if (m_readingCourse.stop) {
+        *m_readingCourse.stop = true;
+    }
+    m_renderingPath = forCourse(m_renderingPath, needs);
+    systemLog("Flash view: " + describeFlashRenderingPath(m_renderingPath) + ": " + needs.reason);
 }
 
 void RuffleFlashView::loadPlayerPage()
 {
-    if (m_choosingRenderingPath.valid()) {
-        m_renderingPath = withEngineAcceleration(m_choosingRenderingPath.get(), m_engineAccelerates,
-            std::getenv(kFlashRendererVariable), std::getenv(kFlashCompositingVariable));
-        m_choosingRenderingPath = {};
-        systemLog("Flash view: " + describeFlashRenderingPath(m_renderingPath));
-        // Without compositing the web engine paints the page on the CPU,
-        // which a software GL would have done anyway, at several times the cost.
-        if (!m_renderingPath.compositing)
-            webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(m_webView),
-                WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
     m_pageLoadedByView = true;
     m_bridge.pageLoading();
     m_streams.pageStarts();
@@ -196,6 +242,8 @@ std::string RuffleFlashView::configJSON()
         startAgainAfterLosingThePlayer("the page was reloaded", Restart::AlreadyStarted);
     if (m_readingPlayerModules.valid())
         m_playerModules = m_readingPlayerModules.get();
+    if (m_renderingPath.rendererByCourse)
+        takeCourseDrawingNeeds();
     return pageConfigurationJSON({.movieURL = m_movieURL,
         .baseURL = m_baseURL,
         .liveVariables = {std::begin(MovieStreams::kLiveVariables), std::end(MovieStreams::kLiveVariables)},

@@ -18,6 +18,7 @@
 //                      the movie is scaled to fit it, aspect kept.
 
 #include "platform/FlashView.h"
+#include "platform/linux/flashview/CourseDrawing.h"
 #include "platform/linux/flashview/FlashRenderer.h"
 #include "platform/linux/flashview/MovieStreams.h"
 #include "platform/linux/flashview/PageBridge.h"
@@ -53,6 +54,7 @@ public:
     void setDelegate(ESFlashViewDelegate* delegate) override { m_delegate = delegate; }
     void loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL) override;
     void setVariableToValue(const std::string& name, const std::string& value) override;
+    void setCourseMovies(std::shared_ptr<const CourseMovies> movies) override { m_courseMovies = std::move(movies); }
 
     // NativeView
     GtkWidget* widget() const override { return GTK_WIDGET(m_webView); }
@@ -69,6 +71,13 @@ private:
     // URL in the user's browser, any other leaves it.
     void askNavigation(const std::string& pageURL, std::int32_t target);
     void runOnPage(const std::string& script);
+    // The machine's path, once its GL is known, before the page first loads;
+    // where the renderer is the course's to decide, its movies (MOVIE the
+    // main one) are read meanwhile.
+    void chooseRenderingPath(const Bytes& movie);
+    // The renderer the course's movies need, waited for (a bounded time)
+    // when the page first asks for its configuration.
+    void takeCourseDrawingNeeds();
     // The player's page, the main movie starting afresh.
     void loadPlayerPage();
     // Where the page starts again after its player was lost.
@@ -103,6 +112,8 @@ private:
     // during the launch; taken before the page first loads.
     std::shared_future<FlashRenderingPath> m_choosingRenderingPath;
     FlashRenderingPath m_renderingPath;
+    std::shared_ptr<const CourseMovies> m_courseMovies;
+    CourseDrawingReading m_readingCourse;
     // Whether the web engine found GL it can accelerate with: its settings'
     // default policy, read before the view sets its own.
     bool m_engineAccelerates = true;

@@ -8,6 +8,9 @@
 
 namespace platform::linux_flashview {
 
+// The application's folder's name under each of the desktop's folders.
+inline constexpr const char* kUserFolderName = "rhyme-rockets";
+
 // PARENT/NAME, made 0700 (with PARENT when it is missing); none when it
 // cannot be made. An existing folder that group or others may enter is
 // closed to 0700 when it is a real directory of this user's; a link, or
