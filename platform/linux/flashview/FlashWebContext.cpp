@@ -3,7 +3,6 @@
 #include "platform/SystemLog.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/PlayerLocale.h"
-#include "platform/linux/flashview/RuffleFlashView.h"
 #include "platform/linux/flashview/UserDataFolder.h"
 
 #include <string>
@@ -17,7 +16,7 @@ constexpr const char* kViewKey = "glyphgrove-flash-view";
 void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
 {
     WebKitWebView* webView = webkit_uri_scheme_request_get_web_view(request);
-    auto* view = webView ? static_cast<RuffleFlashView*>(g_object_get_data(G_OBJECT(webView), kViewKey)) : nullptr;
+    auto* view = webView ? static_cast<FlashSchemeHandler*>(g_object_get_data(G_OBJECT(webView), kViewKey)) : nullptr;
     if (!view) {
         systemLog(std::string("Flash player: no view for ") + webkit_uri_scheme_request_get_uri(request));
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no Flash view for this page");
@@ -75,7 +74,7 @@ WebKitWebContext* flashWebContext()
     return context;
 }
 
-void attachFlashView(WebKitWebView* webView, RuffleFlashView* view)
+void attachFlashView(WebKitWebView* webView, FlashSchemeHandler* view)
 {
     g_object_set_data(G_OBJECT(webView), kViewKey, view);
 }

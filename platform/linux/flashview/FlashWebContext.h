@@ -7,12 +7,17 @@
 
 namespace platform::linux_flashview {
 
-class RuffleFlashView;
+// What answers the flashplayer requests of one web view's pages.
+class FlashSchemeHandler {
+public:
+    virtual ~FlashSchemeHandler() = default;
+    virtual void answerSchemeRequest(WebKitURISchemeRequest* request) = 0;
+};
 
 // The process's context, made on first use.
 WebKitWebContext* flashWebContext();
 
-// The view that a web view belongs to, for the scheme handler.
-void attachFlashView(WebKitWebView* webView, RuffleFlashView* view);
+// The handler of a web view's requests (null: none from now on).
+void attachFlashView(WebKitWebView* webView, FlashSchemeHandler* handler);
 
 } // namespace platform::linux_flashview

@@ -10,6 +10,7 @@
 
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/ChunkQueue.h"
+#include "platform/linux/flashview/PlayerPage.h"
 
 #include <webkit2/webkit2.h>
 
@@ -23,7 +24,7 @@
 
 namespace platform::linux_flashview {
 
-class MovieStreams {
+class MovieStreams final : public PageLifecycleListener {
 public:
     static constexpr std::size_t kPageWindow = 8 << 20;
     // Variables the movie reads straight after the call that sets them: the
@@ -38,7 +39,8 @@ public:
     // MOVIE_PATH (a file URL's path), prepared on a worker thread meanwhile.
     void setMainMovie(const Bytes& movie, std::optional<std::string> moviePath);
     // A page starting afresh: its player loads the main movie again.
-    void pageStarts() { m_movieServed = false; }
+    void pageStarts() override { m_movieServed = false; }
+    void pageLost() override { }
 
     void answer(WebKitURISchemeRequest* request, const std::string& requestURL);
     // The page's report (the body of a bridge call) of what it has received

@@ -64,6 +64,7 @@ void PageBridge::answerReady(WebKitURISchemeRequest* request)
     m_pageReady = true;
     respondWithText(request, bridgeReply(Value::Null {}, m_waitingVariables), kJSON);
     m_waitingVariables.clear();
+    m_host.ready();
 }
 
 void PageBridge::answerLog(WebKitURISchemeRequest* request)

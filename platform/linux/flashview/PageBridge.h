@@ -10,6 +10,7 @@
 
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/BridgeMessages.h"
+#include "platform/linux/flashview/PlayerPage.h"
 
 #include <webkit2/webkit2.h>
 
@@ -20,12 +21,14 @@
 
 namespace platform::linux_flashview {
 
-class PageBridge {
+class PageBridge final : public PageLifecycleListener {
 public:
     // What the bridge's endpoints ask of the view around it.
     struct Host {
         // The configuration the page starts with, as JSON.
         std::function<std::string()> configuration;
+        // The page's player is ready for the movie.
+        std::function<void()> ready;
         // A navigation the movie asks for, to TARGET (as the delegate sees it).
         std::function<void(const std::string& pageURL, std::int32_t target)> navigate;
         // What the page reports it has received of a stream (the report's body).
@@ -44,10 +47,10 @@ public:
 
     void setVariableToValue(const std::string& name, const std::string& value);
     // A new page is loading: variables wait for it to be ready.
-    void pageLoading() { m_pageReady = false; }
+    void pageStarts() override { m_pageReady = false; }
     // The page is lost: variables of a call in flight have no reply to go
     // out with.
-    void pageLost() { m_replyVariables.clear(); }
+    void pageLost() override { m_replyVariables.clear(); }
 
     // Targets of a navigation as the delegate sees them.
     static constexpr std::int32_t kTargetThisView = 0;

@@ -64,18 +64,18 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     , m_debugging(environmentFlag("GG_FLASH_VIEW_DEBUG"))
     , m_streams(*this, m_delegate)
     , m_bridge(*this, m_delegate,
-          {.configuration = [this] { return configJSON(); },
+          {.configuration = [this] { return startingPageConfigurationJSON(); },
+              .ready = [this] { m_page.ready(); },
               .navigate = [this](const std::string& url, std::int32_t target) { askNavigation(url, target); },
               .received = [this](std::string_view report) { m_streams.noteReceived(report); },
-              // After a trap, the next player started in the same web process
-              // trapped far more often (3 starts of 15, against none of 15 in a
-              // new process): the page starts again in a new one.
-              .playerStopped =
-                  [this](const std::string& reason) {
-                      startAgainAfterLosingThePlayer("the player stopped (" + reason + ")", Restart::InNewProcess);
-                  },
+              .playerStopped = [this](const std::string& reason) { m_page.playerStopped(reason); },
               .runOnPage = [this](const std::string& script) { runOnPage(script); }})
+    , m_page({.loadPage = [this] { loadPlayerPage(); },
+          .endWebProcess = [this] { webkit_web_view_terminate_web_process(m_webView); },
+          .playerLost = [this](const std::string& what, bool comesBack) { lostThePlayer(what, comesBack); }})
 {
+    m_page.addListener(m_bridge);
+    m_page.addListener(m_streams);
     m_readingPlayerModules = std::async(std::launch::async,
         [folder = std::filesystem::path(m_pluginPath) / "ruffle"] { return playerModulesIn(folder); });
     m_choosingRenderingPath = flashRenderingPathOfThisMachine();
@@ -147,7 +147,7 @@ void RuffleFlashView::loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& m
         logMissingPlayerFile(page.string());
     if (m_choosingRenderingPath.valid())
         chooseRenderingPath(movie);
-    loadPlayerPage();
+    m_page.load();
 }
 
 void RuffleFlashView::chooseRenderingPath(const Bytes& movie)
@@ -188,13 +188,7 @@ void RuffleFlashView::takeCourseDrawingNeeds()
     systemLog("Flash view: " + describeFlashRenderingPath(m_renderingPath) + ": " + needs.reason);
 }
 
-void RuffleFlashView::loadPlayerPage()
-{
-    m_pageLoadedByView = true;
-    m_bridge.pageLoading();
-    m_streams.pageStarts();
-    webkit_web_view_load_uri(m_webView, playerPageURL().c_str());
-}
+void RuffleFlashView::loadPlayerPage() { webkit_web_view_load_uri(m_webView, playerPageURL().c_str()); }
 
 void RuffleFlashView::setVariableToValue(const std::string& name, const std::string& value)
 {
@@ -233,13 +227,9 @@ void RuffleFlashView::answerSchemeRequest(WebKitURISchemeRequest* request)
     respondNotFound(request);
 }
 
-std::string RuffleFlashView::configJSON()
+std::string RuffleFlashView::startingPageConfigurationJSON()
 {
-    // A page starting afresh: its player loads the main movie again.
-    m_streams.pageStarts();
-    // Reloaded, not loaded by the view: the player before it is lost.
-    if (!std::exchange(m_pageLoadedByView, false))
-        startAgainAfterLosingThePlayer("the page was reloaded", Restart::AlreadyStarted);
+    m_page.configurationAsked();
     if (m_readingPlayerModules.valid())
         m_playerModules = m_readingPlayerModules.get();
     if (m_renderingPath.rendererByCourse)
@@ -306,22 +296,13 @@ gboolean RuffleFlashView::onEnterFullScreen(WebKitWebView*, gpointer)
 
 void RuffleFlashView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
-    auto* self = static_cast<RuffleFlashView*>(data);
-    if (self->m_replacingWebProcess && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-        // Ended by this view, the loss already counted and logged.
-        self->m_replacingWebProcess = false;
-        self->loadPlayerPage();
-        return;
-    }
-    self->startAgainAfterLosingThePlayer(std::string("the web process ")
-            + (reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "was ended"),
-        Restart::InThisProcess);
+    static_cast<RuffleFlashView*>(data)->m_page.webProcessEnded(reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API,
+        reason == WEBKIT_WEB_PROCESS_CRASHED);
 }
 
-void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, Restart restart)
+void RuffleFlashView::lostThePlayer(const std::string& what, bool comesBack)
 {
-    const bool again = m_restarts.restartAfterCrashAt(PlayerRestarts::Clock::now());
-    if (again)
+    if (comesBack)
         systemLog("Flash player: " + what + "; starting the movie again");
     else
         systemLog("Flash player: " + what + ", " + std::to_string(PlayerRestarts::kMostCrashes)
@@ -330,26 +311,10 @@ void RuffleFlashView::startAgainAfterLosingThePlayer(const std::string& what, Re
     // ends with it, so that the movie starting afresh finds nothing running.
     if (m_delegate)
         m_delegate->flashViewDidLoseItsPlayer(*this);
-    if (!again) {
-        // A frozen or black screen would be all that is left to the child.
-        // The end completes a recording as terminate: does.
+    // A frozen or black screen would be all that is left to the child.
+    // The end completes a recording as terminate: does.
+    if (!comesBack)
         endApplication(1);
-    }
-    // Variables the page had not taken yet are lost with it; those of a
-    // bridge call in flight have no reply to go out with.
-    m_bridge.pageLost();
-    switch (restart) {
-    case Restart::InNewProcess:
-        m_replacingWebProcess = true;
-        webkit_web_view_terminate_web_process(m_webView);
-        return;
-    case Restart::InThisProcess:
-        loadPlayerPage();
-        return;
-    case Restart::AlreadyStarted:
-        m_bridge.pageLoading();
-        return;
-    }
 }
 
 } // namespace platform::linux_flashview

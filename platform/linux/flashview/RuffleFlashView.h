@@ -20,10 +20,11 @@
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/CourseDrawing.h"
 #include "platform/linux/flashview/FlashRenderer.h"
+#include "platform/linux/flashview/FlashWebContext.h"
 #include "platform/linux/flashview/MovieStreams.h"
 #include "platform/linux/flashview/PageBridge.h"
 #include "platform/linux/flashview/PlayerModules.h"
-#include "platform/linux/flashview/PlayerRestarts.h"
+#include "platform/linux/flashview/PlayerPage.h"
 #include "platform/linux/window/NativeView.h"
 
 #include <webkit2/webkit2.h>
@@ -34,7 +35,7 @@
 
 namespace platform::linux_flashview {
 
-class RuffleFlashView final : public ESFlashView, public linux_window::NativeView {
+class RuffleFlashView final : public ESFlashView, public linux_window::NativeView, public FlashSchemeHandler {
 public:
     RuffleFlashView(Rect frame, std::string pluginPath);
     ~RuffleFlashView() override;
@@ -61,12 +62,13 @@ public:
     Rect frameInParent() const override { return m_frame; }
     void setParent(linux_window::GtkContentView* parent) override { m_parent = parent; }
 
-    // A request of the page for a flashplayer URL.
-    void answerSchemeRequest(WebKitURISchemeRequest* request);
+    // FlashSchemeHandler: a request of the page for a flashplayer URL.
+    void answerSchemeRequest(WebKitURISchemeRequest* request) override;
 
 private:
-    // The page's configuration (the bridge's config endpoint), as JSON.
-    std::string configJSON();
+    // The configuration of a page that starts (the bridge's config
+    // endpoint), as JSON.
+    std::string startingPageConfigurationJSON();
     // Asks the delegate about a navigation of the page; policy 1 opens the
     // URL in the user's browser, any other leaves it.
     void askNavigation(const std::string& pageURL, std::int32_t target);
@@ -80,16 +82,9 @@ private:
     void takeCourseDrawingNeeds();
     // The player's page, the main movie starting afresh.
     void loadPlayerPage();
-    // Where the page starts again after its player was lost.
-    enum class Restart {
-        InNewProcess, // the web process is ended and the page loads in a new one
-        InThisProcess, // the page loads again in the web process it has
-        AlreadyStarted, // the page is starting again by itself (it was reloaded)
-    };
-    // The page's player is lost (WHAT says how): the delegate is told and the
-    // page starts again, unless that has happened too often lately, when the
-    // application ends (status 1).
-    void startAgainAfterLosingThePlayer(const std::string& what, Restart restart);
+    // The page's player is lost (WHAT says how): logged, and the delegate
+    // told; when it does not come back the application ends (status 1).
+    void lostThePlayer(const std::string& what, bool comesBack);
 
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
         gpointer self);
@@ -124,14 +119,9 @@ private:
     BOOL m_sendRightClick = NO;
     std::string m_movieURL;
     std::string m_baseURL;
-    PlayerRestarts m_restarts;
-    // The web process is being ended so that the page starts in a new one.
-    bool m_replacingWebProcess = false;
-    // The view has loaded the page and its configuration is still to be asked
-    // for: a page that asks without this was reloaded by someone else.
-    bool m_pageLoadedByView = false;
     MovieStreams m_streams;
     PageBridge m_bridge;
+    PlayerPage m_page;
 };
 
 } // namespace platform::linux_flashview

@@ -59,7 +59,7 @@ e2e_software_path_logged_once() {
     local log="$e2e_shots/renderer-chosen.log" lines
     lines=$(grep -c 'Flash view: renderer ' "$log")
     e2e_detail="$(grep -m1 'Flash view: renderer ' "$log") ($lines lines)"
-    ((lines == 1)) && grep -q 'Flash view: renderer canvas, compositing off$' "$log"
+    ((lines == 1)) && grep -q "Flash view: renderer canvas, compositing off: the course's movies use nothing canvas lacks$" "$log"
 }
 
 e2e_scenario_renderer() {
