@@ -7,6 +7,8 @@
 
 namespace platform::linux_flashview {
 
+std::string playerFolderURL() { return std::string(kFlashSchemeOrigin) + std::string(page_contract::path::kPlayer); }
+
 namespace {
 
 constexpr std::string_view kPlayerPrefix = page_contract::path::kPlayer;

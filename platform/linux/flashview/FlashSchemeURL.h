@@ -15,6 +15,7 @@
 // ("../", queries and all) and maps back to the file URL it names.
 
 #include "platform/Result.h"
+#include "platform/linux/flashview/PageContract.h"
 
 #include <filesystem>
 #include <optional>
@@ -23,8 +24,14 @@
 
 namespace platform::linux_flashview {
 
-inline constexpr const char* kFlashScheme = "flashplayer";
-inline constexpr const char* kFlashSchemeOrigin = "flashplayer://bundle";
+// The contract's literals, whole C strings for the web engine's calls.
+inline constexpr const char* kFlashScheme = page_contract::scheme::kName.data();
+inline constexpr const char* kFlashSchemeOrigin = page_contract::scheme::kOrigin.data();
+static_assert(page_contract::scheme::kName.data()[page_contract::scheme::kName.size()] == '\0');
+static_assert(page_contract::scheme::kOrigin.data()[page_contract::scheme::kOrigin.size()] == '\0');
+
+// The player's folder as the page's URLs name it: flashplayer://bundle/_player/.
+std::string playerFolderURL();
 
 struct FlashSchemeRequest {
     enum class Kind { PlayerFile, Bridge, Stream, Invalid };

@@ -2,6 +2,8 @@
 
 #include "swfgen/Actions.h"
 
+#include "platform/linux/flashview/PageContract.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -10,6 +12,13 @@
 #include <vector>
 
 namespace platform::linux_flashview {
+
+const std::string& hostVariableFunctionName()
+{
+    static const std::string name
+        = std::string(page_contract::page_global::kHost) + "." + std::string(page_contract::page_global::kHostVariable);
+    return name;
+}
 
 namespace {
 
@@ -144,7 +153,7 @@ Code liveVariableFunction()
 {
     auto askHost = [](bool take) {
         return callMethod(variable("ei"), "call",
-            {string(kHostVariableFunctionName), variable("name"),
+            {string(hostVariableFunctionName()), variable("name"),
                 [take](Code& c) { c.push({swfgen::Boolean {take}}); }});
     };
     const Code show = showVariable(variable("name"));

@@ -19,6 +19,7 @@
 #include "platform/Types.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform::linux_flashview {
@@ -37,7 +38,7 @@ inline constexpr const char* kShowVariableCallbackName = "ShowVariable";
 // the host set none since) and (name, false) to drop it. Written as an
 // expression of the page, so that it answers even where the player would
 // evaluate a function name as script.
-inline constexpr const char* kHostVariableFunctionName = "glyphGroveHost.hostVariable";
+const std::string& hostVariableFunctionName();
 
 struct HostMovieActionOptions {
     std::span<const std::string_view> liveVariables;

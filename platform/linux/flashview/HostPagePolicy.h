@@ -7,23 +7,32 @@
 // answers the page's own function call shape without evaluating anything
 // (see host/player.js), so no eval is needed either.
 
+#include "platform/linux/flashview/FlashSchemeURL.h"
+
+#include <string>
+
 namespace platform::linux_flashview {
 
 // Sent with every response of the flashplayer scheme: the page is the only
 // document the scheme serves, and the policy of a document is that of its
 // response.
-inline constexpr const char* kHostPageContentSecurityPolicy
-    = "default-src 'none'; "
-      "script-src flashplayer://bundle/_player/ 'wasm-unsafe-eval'; "
-      // The player's timer for a page in the background is a worker it makes
-      // from a blob of its own.
-      "worker-src blob:; "
-      "connect-src flashplayer:; "
-      "img-src flashplayer: data: blob:; "
-      "media-src flashplayer: data: blob:; "
-      "font-src flashplayer: data:; "
-      // Styles are no script: the page's own and the player's, inline.
-      "style-src 'unsafe-inline'; "
-      "base-uri 'none'";
+inline const std::string& hostPageContentSecurityPolicy()
+{
+    static const std::string scheme = std::string(kFlashScheme) + ":";
+    static const std::string policy = "default-src 'none'; "
+                                      "script-src "
+        + playerFolderURL()
+        + " 'wasm-unsafe-eval'; "
+          // The player's timer for a page in the background is a worker it
+          // makes from a blob of its own.
+          "worker-src blob:; "
+          "connect-src "
+        + scheme + "; img-src " + scheme + " data: blob:; media-src " + scheme + " data: blob:; font-src " + scheme
+        + " data:; "
+          // Styles are no script: the page's own and the player's, inline.
+          "style-src 'unsafe-inline'; "
+          "base-uri 'none'";
+    return policy;
+}
 
 } // namespace platform::linux_flashview

@@ -18,21 +18,16 @@ namespace {
 // The contract's names are string literals, and so end in a NUL.
 const char* headerName(std::string_view name) { return name.data(); }
 
-// A count of bytes from the page, within what a double counts exactly (a
-// conversion past an integer's range is undefined); the queue bounds it
-// further by what was read.
-std::uint64_t reportedByteCount(double reported)
-{
-    constexpr double kMostExact = 9007199254740992.0; // 2^53
-    return reported > 0 ? std::uint64_t(std::min(reported, kMostExact)) : 0;
-}
-
 } // namespace
 
 namespace header = page_contract::header;
 
-MovieStreams::MovieStreams(ESFlashView& view, ESFlashViewDelegate* const& delegate) : m_view(view), m_delegate(delegate)
+MovieStreams::MovieStreams(ESFlashView& view, ESFlashViewDelegate* const& delegate, PageBridge& bridge)
+    : m_view(view)
+    , m_delegate(delegate)
 {
+    bridge.addReport<ReceivedReport>(page_contract::endpoint::kReceived,
+        [this](const ReceivedReport& report) { noteReceived(report); });
 }
 
 void MovieStreams::setMainMovie(const Bytes& movie, std::optional<std::string> moviePath)
@@ -121,15 +116,11 @@ void MovieStreams::answer(WebKitURISchemeRequest* request, const std::string& re
     stream.delegateReturned();
 }
 
-void MovieStreams::noteReceived(std::string_view report)
+void MovieStreams::noteReceived(const ReceivedReport& report)
 {
-    auto parsed = parseBridgeCall(report);
-    if (!parsed || parsed->arguments.empty() || !parsed->arguments[0].isNumber())
-        return;
-    const std::uint64_t number = std::strtoull(parsed->name.c_str(), nullptr, 10);
-    auto found = m_reportedStreams.find(number);
+    auto found = m_reportedStreams.find(report.stream);
     if (found != m_reportedStreams.end())
-        found->second->consumerReceived(reportedByteCount(parsed->arguments[0].number()));
+        found->second->consumerReceived(report.received);
 }
 
 } // namespace platform::linux_flashview

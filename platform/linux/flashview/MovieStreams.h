@@ -10,6 +10,7 @@
 
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/ChunkQueue.h"
+#include "platform/linux/flashview/PageBridge.h"
 #include "platform/linux/flashview/PlayerPage.h"
 
 #include <webkit2/webkit2.h>
@@ -32,8 +33,9 @@ public:
     static constexpr std::string_view kLiveVariables[] = {kFlashLipSyncVariable};
 
     // VIEW is the one the delegate's calls name; DELEGATE is the view's
-    // pointer, which it may change at any time.
-    MovieStreams(ESFlashView& view, ESFlashViewDelegate* const& delegate);
+    // pointer, which it may change at any time. The page's reports of what
+    // it received come through BRIDGE.
+    MovieStreams(ESFlashView& view, ESFlashViewDelegate* const& delegate, PageBridge& bridge);
 
     // The main movie from now on: MOVIE, served at the request URL
     // MOVIE_PATH (a file URL's path), prepared on a worker thread meanwhile.
@@ -43,11 +45,10 @@ public:
     void pageLost() override { }
 
     void answer(WebKitURISchemeRequest* request, const std::string& requestURL);
-    // The page's report (the body of a bridge call) of what it has received
-    // of a stream: {"name": stream number, "arguments": [bytes received]}.
-    void noteReceived(std::string_view report);
 
 private:
+    // The page's report of what it has received of a stream.
+    void noteReceived(const ReceivedReport& report);
     const Bytes& preparedMovie();
     bool isMainMovie(const std::string& requestURL) const;
 

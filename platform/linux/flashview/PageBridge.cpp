@@ -3,55 +3,44 @@
 #include "platform/Result.h"
 #include "platform/SystemLog.h"
 #include "platform/linux/flashview/PageContract.h"
-#include "platform/linux/flashview/SchemeResponse.h"
 
 #include <algorithm>
 
 namespace platform::linux_flashview {
 
-namespace {
-
-constexpr const char* kJSON = "application/json";
-
-// The call that a request's body carries.
-Result<BridgeCall> callOf(WebKitURISchemeRequest* request)
-{
-    if (auto call = parseBridgeCall(requestBody(request)))
-        return std::move(*call);
-    return Failure {"no call in the request's body"};
-}
-
-} // namespace
-
 namespace endpoint = page_contract::endpoint;
-
-const PageBridge::Route PageBridge::kRoutes[] = {
-    {endpoint::kConfig, &PageBridge::answerConfig},
-    {endpoint::kReady, &PageBridge::answerReady},
-    {endpoint::kLog, &PageBridge::answerLog},
-    {endpoint::kCall, &PageBridge::answerCall},
-    {endpoint::kFSCommand, &PageBridge::answerFSCommand},
-    {endpoint::kNavigate, &PageBridge::answerNavigate},
-    {endpoint::kReceived, &PageBridge::answerReceived},
-    {endpoint::kStopped, &PageBridge::answerStopped},
-};
 
 PageBridge::PageBridge(ESFlashView& view, ESFlashViewDelegate* const& delegate, Host host)
     : m_view(view)
     , m_delegate(delegate)
     , m_host(std::move(host))
 {
+    m_routes.push_back({endpoint::kConfig, [this](WebKitURISchemeRequest* request) { answerConfig(request); }});
+    m_routes.push_back({endpoint::kReady, [this](WebKitURISchemeRequest* request) { answerReady(request); }});
+    // Every call reaches the delegate whatever its name; the page turns the
+    // result into the call's value in the movie.
+    m_routes.push_back({endpoint::kCall, [this](WebKitURISchemeRequest* request) {
+                            answerDelegateCall(request, [this](ESFlashViewDelegate& target, const FunctionCall& call) {
+                                return target.flashViewCallFunctionWithArguments(m_view, call.name, call.arguments);
+                            });
+                        }});
+    m_routes.push_back({endpoint::kFSCommand, [this](WebKitURISchemeRequest* request) {
+                            answerDelegateCall(request, [this](ESFlashViewDelegate& target, const FunctionCall& call) {
+                                return target.flashViewInvokeFSCommandWithArguments(m_view, call.name, call.arguments);
+                            });
+                        }});
+    addReport<LogLine>(endpoint::kLog, [](const LogLine& line) { systemLog("Flash player: " + line.text); });
 }
 
 void PageBridge::answer(WebKitURISchemeRequest* request, std::string_view endpoint)
 {
-    const auto* route = std::find_if(std::begin(kRoutes), std::end(kRoutes),
+    const auto route = std::find_if(m_routes.begin(), m_routes.end(),
         [endpoint](const Route& candidate) { return candidate.endpoint == endpoint; });
-    if (route == std::end(kRoutes)) {
+    if (route == m_routes.end()) {
         respondNotFound(request);
         return;
     }
-    (this->*route->handler)(request);
+    route->answer(request);
 }
 
 void PageBridge::answerConfig(WebKitURISchemeRequest* request)
@@ -62,69 +51,15 @@ void PageBridge::answerConfig(WebKitURISchemeRequest* request)
 void PageBridge::answerReady(WebKitURISchemeRequest* request)
 {
     m_pageReady = true;
-    respondWithText(request, bridgeReply(Value::Null {}, m_waitingVariables), kJSON);
+    respondWithText(request, writeBridgeMessage(BridgeReply {Value::Null {}, m_waitingVariables}), kJSON);
     m_waitingVariables.clear();
     m_host.ready();
 }
 
-void PageBridge::answerLog(WebKitURISchemeRequest* request)
-{
-    systemLog("Flash player: " + requestBody(request));
-    respondWithText(request, "{}", kJSON);
-}
-
-void PageBridge::answerReceived(WebKitURISchemeRequest* request)
-{
-    // Answered first: the report changes nothing the page waits for.
-    const std::string report = requestBody(request);
-    respondWithText(request, "{}", kJSON);
-    m_host.received(report);
-}
-
-void PageBridge::answerStopped(WebKitURISchemeRequest* request)
-{
-    auto stop = callOf(request);
-    respondWithText(request, "{}", kJSON);
-    m_host.playerStopped(stop ? stop->name : "no reason given");
-}
-
-void PageBridge::answerNavigate(WebKitURISchemeRequest* request)
-{
-    auto call = callOf(request);
-    if (!call) {
-        respondNotFound(request);
-        return;
-    }
-    std::int32_t target = kTargetNewWindow;
-    if (!call->arguments.empty() && call->arguments[0].isString()) {
-        const std::string& name = call->arguments[0].string();
-        if (name.empty() || name == "_self" || name == "_top" || name == "_parent")
-            target = kTargetThisView;
-    }
-    respondWithText(request, bridgeReply(Value::Null {}, {}), kJSON);
-    m_host.navigate(call->name, target);
-}
-
-// Every call reaches the delegate whatever its name; the page turns the
-// result into the call's value in the movie.
-void PageBridge::answerCall(WebKitURISchemeRequest* request)
-{
-    answerDelegateCall(request, [this](ESFlashViewDelegate& delegate, const BridgeCall& call) {
-        return delegate.flashViewCallFunctionWithArguments(m_view, call.name, call.arguments);
-    });
-}
-
-void PageBridge::answerFSCommand(WebKitURISchemeRequest* request)
-{
-    answerDelegateCall(request, [this](ESFlashViewDelegate& delegate, const BridgeCall& call) {
-        return delegate.flashViewInvokeFSCommandWithArguments(m_view, call.name, call.arguments);
-    });
-}
-
 void PageBridge::answerDelegateCall(WebKitURISchemeRequest* request,
-    const std::function<Value(ESFlashViewDelegate&, const BridgeCall&)>& callDelegate)
+    const std::function<Value(ESFlashViewDelegate&, const FunctionCall&)>& callDelegate)
 {
-    auto call = callOf(request);
+    Result<FunctionCall> call = readBridgeMessage<FunctionCall>(requestBody(request));
     if (!call) {
         respondNotFound(request);
         return;
@@ -141,7 +76,7 @@ void PageBridge::answerDelegateCall(WebKitURISchemeRequest* request,
         variables.swap(m_replyVariables);
     // A page lost during the call waits for no answer.
     if (held.isWanted())
-        respondWithText(request, bridgeReply(result, variables), kJSON);
+        respondWithText(request, writeBridgeMessage(BridgeReply {result, variables}), kJSON);
 }
 
 void PageBridge::setVariableToValue(const std::string& name, const std::string& value)
@@ -159,7 +94,8 @@ void PageBridge::sendVariablesToPage(const VariableAssignments& variables)
     namespace global = page_contract::page_global;
     const std::string host = "window." + std::string(global::kHost);
     m_host.runOnPage(host + " && " + host + "." + std::string(global::kSetVariables) + "("
-        + bridgeReply(Value::Null {}, variables) + ".variables);");
+        + writeBridgeMessage(BridgeReply {Value::Null {}, variables}) + "."
+        + std::string(page_contract::field::kVariables) + ");");
 }
 
 } // namespace platform::linux_flashview

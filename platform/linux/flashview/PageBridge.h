@@ -1,7 +1,10 @@
 #pragma once
 // The view's side of the page bridge (flashplayer://bundle/_bridge/<name>):
-// a table from each endpoint of PageContract.h to its handler, and the
-// variables the delegate sets, held until the page can take them.
+// a table from each endpoint of PageContract.h to its handler, which reads
+// the endpoint's message (BridgeMessages.h), and the variables the delegate
+// sets, held until the page can take them. The bridge answers the page's
+// configuration, ready, log, call and FS command endpoints itself; the
+// view's other parts add the reports they take (addReport).
 //
 // Variables set while the page waits for a bridge reply go out with the
 // reply (the movie is inside its call then and reads them straight after);
@@ -11,6 +14,7 @@
 #include "platform/FlashView.h"
 #include "platform/linux/flashview/BridgeMessages.h"
 #include "platform/linux/flashview/PlayerPage.h"
+#include "platform/linux/flashview/SchemeResponse.h"
 
 #include <webkit2/webkit2.h>
 
@@ -18,23 +22,19 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform::linux_flashview {
 
 class PageBridge final : public PageLifecycleListener {
 public:
-    // What the bridge's endpoints ask of the view around it.
+    // What the bridge's own endpoints ask of the view around it.
     struct Host {
         // The configuration the page starts with, as JSON.
         std::function<std::string()> configuration;
         // The page's player is ready for the movie.
         std::function<void()> ready;
-        // A navigation the movie asks for, to TARGET (as the delegate sees it).
-        std::function<void(const std::string& pageURL, std::int32_t target)> navigate;
-        // What the page reports it has received of a stream (the report's body).
-        std::function<void(std::string_view report)> received;
-        // The player has stopped for good, for REASON.
-        std::function<void(const std::string& reason)> playerStopped;
         // Runs SCRIPT on the page.
         std::function<void(const std::string& script)> runOnPage;
     };
@@ -42,6 +42,12 @@ public:
     // VIEW is the one the delegate's calls name; DELEGATE is the view's
     // pointer, which it may change at any time.
     PageBridge(ESFlashView& view, ESFlashViewDelegate* const& delegate, Host host);
+
+    // A report of the page to ENDPOINT: answered at once (the page waits for
+    // nothing of it), then HANDLER takes its message. One whose message
+    // cannot be read is answered "not found" and goes no further.
+    template<typename Message>
+    void addReport(std::string_view endpoint, std::function<void(const Message&)> handler);
 
     void answer(WebKitURISchemeRequest* request, std::string_view endpoint);
 
@@ -52,39 +58,43 @@ public:
     // out with.
     void pageLost() override { m_replyVariables.clear(); }
 
-    // Targets of a navigation as the delegate sees them.
-    static constexpr std::int32_t kTargetThisView = 0;
-    static constexpr std::int32_t kTargetNewWindow = 1;
-
 private:
-    using Handler = void (PageBridge::*)(WebKitURISchemeRequest*);
     struct Route {
         std::string_view endpoint;
-        Handler handler;
+        std::function<void(WebKitURISchemeRequest*)> answer;
     };
-    static const Route kRoutes[];
+    static constexpr const char* kJSON = "application/json";
 
     void answerConfig(WebKitURISchemeRequest* request);
     void answerReady(WebKitURISchemeRequest* request);
-    void answerLog(WebKitURISchemeRequest* request);
-    void answerCall(WebKitURISchemeRequest* request);
-    void answerFSCommand(WebKitURISchemeRequest* request);
-    void answerNavigate(WebKitURISchemeRequest* request);
-    void answerReceived(WebKitURISchemeRequest* request);
-    void answerStopped(WebKitURISchemeRequest* request);
     // A call of the movie's to the delegate (CALL_DELEGATE makes it), answered
     // with its result and the variables set meanwhile.
     void answerDelegateCall(WebKitURISchemeRequest* request,
-        const std::function<Value(ESFlashViewDelegate&, const BridgeCall&)>& callDelegate);
+        const std::function<Value(ESFlashViewDelegate&, const FunctionCall&)>& callDelegate);
     void sendVariablesToPage(const VariableAssignments& variables);
 
     ESFlashView& m_view;
     ESFlashViewDelegate* const& m_delegate;
     Host m_host;
+    std::vector<Route> m_routes;
     bool m_pageReady = false;
     int m_bridgeDepth = 0;
     VariableAssignments m_replyVariables;
     VariableAssignments m_waitingVariables;
 };
+
+template<typename Message>
+void PageBridge::addReport(std::string_view endpoint, std::function<void(const Message&)> handler)
+{
+    m_routes.push_back({endpoint, [handler = std::move(handler)](WebKitURISchemeRequest* request) {
+                            Result<Message> message = readBridgeMessage<Message>(requestBody(request));
+                            if (!message) {
+                                respondNotFound(request);
+                                return;
+                            }
+                            respondWithText(request, "{}", kJSON);
+                            handler(*message);
+                        }});
+}
 
 } // namespace platform::linux_flashview

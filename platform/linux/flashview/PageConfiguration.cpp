@@ -43,7 +43,7 @@ std::string pageConfigurationJSON(const PageConfiguration& configuration)
     json[key(config::kMovieURL)] = configuration.movieURL;
     json[key(config::kBase)] = configuration.baseURL;
     json[key(config::kLiveVariables)] = live;
-    json[key(config::kHostVariableFunction)] = kHostVariableFunctionName;
+    json[key(config::kHostVariableFunction)] = hostVariableFunctionName();
     json[key(config::kBackgroundColor)] = cssHexColor(configuration.background);
     // The player's own values for these two settings.
     json[key(config::kAllowNetworking)] = configuration.enabledSecurity ? "internal" : "all";

@@ -28,13 +28,20 @@ namespace {
 // The player's page, in the player's folder.
 const std::string& playerPageURL()
 {
-    static const std::string url
-        = std::string(kFlashSchemeOrigin) + std::string(page_contract::path::kPlayer) + "player.html";
+    static const std::string url = playerFolderURL() + "player.html";
     return url;
 }
 
-constexpr std::int32_t kTargetThisView = PageBridge::kTargetThisView;
-constexpr std::int32_t kTargetNewWindow = PageBridge::kTargetNewWindow;
+// Targets of a navigation as the delegate sees them.
+constexpr std::int32_t kTargetThisView = 0;
+constexpr std::int32_t kTargetNewWindow = 1;
+
+// The movie's own window (none named, _self, _top, _parent), or another.
+std::int32_t targetOfWindowName(const std::string& name)
+{
+    const bool own = name.empty() || name == "_self" || name == "_top" || name == "_parent";
+    return own ? kTargetThisView : kTargetNewWindow;
+}
 
 // How long the page's start waits for the course's movies to be read; a
 // course that takes longer is drawn by the faithful renderer. Reading a
@@ -62,18 +69,20 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
     : m_pluginPath(std::move(pluginPath))
     , m_frame(frame)
     , m_debugging(environmentFlag("GG_FLASH_VIEW_DEBUG"))
-    , m_streams(*this, m_delegate)
     , m_bridge(*this, m_delegate,
           {.configuration = [this] { return startingPageConfigurationJSON(); },
               .ready = [this] { m_page.ready(); },
-              .navigate = [this](const std::string& url, std::int32_t target) { askNavigation(url, target); },
-              .received = [this](std::string_view report) { m_streams.noteReceived(report); },
-              .playerStopped = [this](const std::string& reason) { m_page.playerStopped(reason); },
               .runOnPage = [this](const std::string& script) { runOnPage(script); }})
+    , m_streams(*this, m_delegate, m_bridge)
     , m_page({.loadPage = [this] { loadPlayerPage(); },
           .endWebProcess = [this] { webkit_web_view_terminate_web_process(m_webView); },
           .playerLost = [this](const std::string& what, bool comesBack) { lostThePlayer(what, comesBack); }})
 {
+    m_bridge.addReport<NavigateRequest>(page_contract::endpoint::kNavigate,
+        [this](const NavigateRequest& request) { askNavigation(request.url, targetOfWindowName(request.target)); });
+    m_bridge.addReport<StopReport>(page_contract::endpoint::kStopped, [this](const StopReport& report) {
+        m_page.playerStopped(report.reason.empty() ? "no reason given" : report.reason);
+    });
     m_page.addListener(m_bridge);
     m_page.addListener(m_streams);
     m_readingPlayerModules = std::async(std::launch::async,

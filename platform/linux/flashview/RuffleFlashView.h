@@ -119,8 +119,8 @@ private:
     BOOL m_sendRightClick = NO;
     std::string m_movieURL;
     std::string m_baseURL;
-    MovieStreams m_streams;
     PageBridge m_bridge;
+    MovieStreams m_streams;
     PlayerPage m_page;
 };
 

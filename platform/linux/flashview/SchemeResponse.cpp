@@ -20,7 +20,7 @@ void respondWithStream(WebKitURISchemeRequest* request, GInputStream* stream, gi
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", contentType.c_str());
     soup_message_headers_append(headers, "Cache-Control", "no-store");
-    soup_message_headers_append(headers, "Content-Security-Policy", kHostPageContentSecurityPolicy);
+    soup_message_headers_append(headers, "Content-Security-Policy", hostPageContentSecurityPolicy().c_str());
     for (const auto& [name, value] : extraHeaders)
         soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);

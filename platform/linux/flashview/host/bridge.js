@@ -1,5 +1,5 @@
 // The page's round trips to the view, through the scheme's bridge.
-import {endpoint, path} from "./contract.js";
+import {endpoint, field, path} from "./contract.js";
 
 // The web engine's own fetch, kept before the page takes fetch over for the
 // player (streams.js): the bridge and the player's files go this way.
@@ -41,5 +41,5 @@ export function tell(name, payload) {
 }
 
 export function log(text) {
-    tell(endpoint.log, String(text));
+    tell(endpoint.log, {[field.text]: String(text)});
 }

@@ -1,7 +1,7 @@
 // What goes wrong on the page reaches the view's log; a player that has
 // stopped for good is started again.
 import {log, tell} from "./bridge.js";
-import {endpoint} from "./contract.js";
+import {endpoint, field} from "./contract.js";
 
 // A trap in the player's WebAssembly (an out-of-bounds access, say) leaves
 // the player stopped for good with a black stage, whether it strikes while
@@ -12,7 +12,7 @@ export function stopIfTrapped(error) {
     if (stopReported || !(error instanceof WebAssembly.RuntimeError))
         return;
     stopReported = true;
-    tell(endpoint.stopped, {name: String(error), arguments: []});
+    tell(endpoint.stopped, {[field.reason]: String(error)});
 }
 
 // An error that nothing caught (the player's start failing, say) would

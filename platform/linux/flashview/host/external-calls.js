@@ -1,15 +1,15 @@
 // The movie's calls out: ExternalInterface.call and fscommand, both
 // synchronous (the movie waits for the delegate's result).
 import {ask, plain} from "./bridge.js";
-import {endpoint} from "./contract.js";
+import {endpoint, field} from "./contract.js";
 import {answered, hostVariable} from "./variables.js";
 
 function callFunction(name, args) {
-    return answered(ask(endpoint.call, {name: String(name), arguments: Array.from(args, plain)}));
+    return answered(ask(endpoint.call, {[field.name]: String(name), [field.arguments]: Array.from(args, plain)}));
 }
 
 export function invokeFSCommand(command, args) {
-    answered(ask(endpoint.fsCommand, {name: String(command), arguments: [plain(args)]}));
+    answered(ask(endpoint.fsCommand, {[field.name]: String(command), [field.arguments]: [plain(args)]}));
     return true;
 }
 

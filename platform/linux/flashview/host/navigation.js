@@ -1,7 +1,7 @@
 // The movie's getURL and navigateToURL: the view asks its delegate where
 // the address goes; the page itself never leaves.
 import {tell} from "./bridge.js";
-import {endpoint} from "./contract.js";
+import {endpoint, field} from "./contract.js";
 
 let movieBase = location.href;
 
@@ -17,7 +17,7 @@ export function takeOverOpen() {
         } catch (error) {
             // handed on as it is; the view decides
         }
-        tell(endpoint.navigate, {name: absolute, arguments: [target === undefined ? "" : String(target)]});
+        tell(endpoint.navigate, {[field.url]: absolute, [field.target]: target === undefined ? "" : String(target)});
         return null;
     };
 }

@@ -17,7 +17,7 @@
 // The names the page shares with the view come from contract.js, which the
 // build writes from the view's table.
 import {nativeFetch, bridgeURL, tell, log} from "./bridge.js";
-import {configKey, endpoint, pageGlobal} from "./contract.js";
+import {configKey, endpoint, field, pageGlobal} from "./contract.js";
 import {reportUncaughtErrors, stopIfTrapped} from "./errors.js";
 import {invokeFSCommand, setHostVariableName, takeOverFunction} from "./external-calls.js";
 import {compilePlayerModuleEarly, takeOverInstantiateStreaming} from "./module-compile.js";
@@ -74,7 +74,7 @@ async function start(stage) {
     }
     const reply = await tell(endpoint.ready, {});
     if (reply)
-        setVariables(reply.variables);
+        setVariables(reply[field.variables]);
 }
 
 compilePlayerModuleEarly(configReady);

@@ -1,10 +1,10 @@
 // The player's loads: every one leaves through the flashplayer scheme, and
 // the page reports what it receives of a long movie.
 import {nativeFetch, tell} from "./bridge.js";
-import {endpoint, header, path} from "./contract.js";
+import {endpoint, field, header, path, scheme} from "./contract.js";
 import {fetchPlayerModule, isPlayerModulePath} from "./module-compile.js";
 
-const scheme = "flashplayer:";
+const schemeProtocol = scheme.name + ":";
 
 // The view sends a movie's bytes as it decrypts them, but no further ahead
 // of the page than the page has reported receiving: the page reports every
@@ -22,7 +22,7 @@ function reportingReceived(response) {
             received += chunk.byteLength;
             if (received - reported >= reportEvery) {
                 reported = received;
-                tell(endpoint.received, {name: number, arguments: [received]});
+                tell(endpoint.received, {[field.stream]: Number(number), [field.received]: received});
             }
             controller.enqueue(chunk);
         },
@@ -50,15 +50,15 @@ export function takeOverFetch() {
         } catch (error) {
             return nativeFetch(input, init);
         }
-        if (absolute.protocol === scheme && isPlayerModulePath(absolute.pathname))
+        if (absolute.protocol === schemeProtocol && isPlayerModulePath(absolute.pathname))
             return fetchPlayerModule(absolute, input, init);
         // The bridge is this page's own (it reaches it through nativeFetch
         // and XMLHttpRequest): a movie's load of a bridge URL is refused, so
         // that a movie reaches the view only in the ways the player allows
         // it, and one whose networking is kept internal not at all.
-        if (absolute.protocol === scheme && absolute.pathname.startsWith(path.bridge))
+        if (absolute.protocol === schemeProtocol && absolute.pathname.startsWith(path.bridge))
             return Promise.resolve(new Response(null, {status: 404, statusText: "Not Found"}));
-        if (absolute.protocol === scheme)
+        if (absolute.protocol === schemeProtocol)
             return absolute.pathname.startsWith(path.player) ? nativeFetch(input, init) : fetchStream(input, init);
         const proxied = new URL(path.stream + "?" + encodeURIComponent(absolute.href), location.href).href;
         return fetchStream(input instanceof Request ? new Request(proxied, input) : proxied, init);

@@ -7,6 +7,7 @@
 //                    one, the action's ShowVariable callback makes it one
 //                    that the movie's for..in lists
 import {log} from "./bridge.js";
+import {field} from "./contract.js";
 
 // Variables wait until the movie has registered its setter, and never
 // inside one of the player's calls out: it is busy then and refuses calls
@@ -103,6 +104,6 @@ export function setVariables(list) {
 export function answered(reply) {
     if (!reply)
         return null;
-    setVariables(reply.variables);
-    return reply.result === undefined ? null : reply.result;
+    setVariables(reply[field.variables]);
+    return reply[field.result] === undefined ? null : reply[field.result];
 }

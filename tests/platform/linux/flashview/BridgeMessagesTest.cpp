@@ -6,6 +6,17 @@
 using namespace platform::linux_flashview;
 using platform::Value;
 
+namespace {
+
+platform::Result<FunctionCall> parseBridgeCall(std::string_view json) { return readBridgeMessage<FunctionCall>(json); }
+
+std::string bridgeReply(const Value& result, const VariableAssignments& variables)
+{
+    return writeBridgeMessage(BridgeReply {result, variables});
+}
+
+} // namespace
+
 TEST(BridgeMessages, ACallKeepsItsNameAndArgumentsInOrder)
 {
     auto call
@@ -86,4 +97,61 @@ TEST(BridgeMessages, StringLiteralsReadBackAsTheSameText)
         ASSERT_TRUE(call) << literal;
         EXPECT_EQ(call->name, text);
     }
+}
+
+// Each endpoint's message reads the fields the page writes, and what the
+// view writes reads back the same.
+TEST(BridgeMessages, EachMessageHasItsFieldsAndReadsBackAsWritten)
+{
+    auto navigate = readBridgeMessage<NavigateRequest>(R"({"url":"https://x.org/a?b=1","target":"_blank"})");
+    ASSERT_TRUE(navigate);
+    EXPECT_EQ(navigate->url, "https://x.org/a?b=1");
+    EXPECT_EQ(navigate->target, "_blank");
+    auto untargeted = readBridgeMessage<NavigateRequest>(R"({"url":"x.html"})");
+    ASSERT_TRUE(untargeted);
+    EXPECT_EQ(untargeted->target, "");
+    for (const char* json : {"{}", R"({"url":3})", R"({"target":"_self"})", "[]", "not json"})
+        EXPECT_FALSE(readBridgeMessage<NavigateRequest>(json)) << json;
+
+    struct Report {
+        const char* json;
+        bool read;
+        std::uint64_t stream;
+        std::uint64_t received;
+    };
+    const Report reports[] = {
+        {R"({"stream":7,"received":1048576})", true, 7, 1048576}, {R"({"stream":7,"received":-5})", true, 7, 0},
+        {R"({"stream":7,"received":1e300})", true, 7, 9007199254740992u}, // counted to 2^53
+        {R"({"stream":7,"received":2.5})", true, 7, 2}, {R"({"stream":"7","received":1})", false, 0, 0},
+        {R"({"stream":7})", false, 0, 0}, {R"({"name":"7","arguments":[1]})", false, 0, 0}, // the old shape
+    };
+    for (const Report& r : reports) {
+        auto report = readBridgeMessage<ReceivedReport>(r.json);
+        ASSERT_EQ(bool(report), r.read) << r.json;
+        if (report) {
+            EXPECT_EQ(report->stream, r.stream) << r.json;
+            EXPECT_EQ(report->received, r.received) << r.json;
+        }
+    }
+
+    auto stop = readBridgeMessage<StopReport>(R"({"reason":"RuntimeError: unreachable"})");
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->reason, "RuntimeError: unreachable");
+    EXPECT_EQ(readBridgeMessage<StopReport>("{}").value_or(StopReport {"x"}).reason, "");
+    auto line = readBridgeMessage<LogLine>(R"({"text":"error: \"quoted\""})");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "error: \"quoted\"");
+    EXPECT_FALSE(readBridgeMessage<LogLine>(R"("a bare string")"));
+
+    const FunctionCall call {"goWeb", {Value("http://x.org/"), Value(2.0), Value(true), Value(Value::Null {})}};
+    auto back = readBridgeMessage<FunctionCall>(writeBridgeMessage(call));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->name, call.name);
+    EXPECT_EQ(back->arguments, call.arguments);
+    auto reply = readBridgeMessage<BridgeReply>(bridgeReply(Value("return to AS"), {{"m_LipSync", "0:A"}}));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->result, Value("return to AS"));
+    EXPECT_EQ(reply->variables, (VariableAssignments {{"m_LipSync", "0:A"}}));
+    EXPECT_EQ(writeBridgeMessage(ReceivedReport {3, 10}), R"({"stream":3,"received":10})");
+    EXPECT_EQ(writeBridgeMessage(NavigateRequest {"u", "t"}), R"({"url":"u","target":"t"})");
 }

@@ -1097,7 +1097,7 @@ public:
                 const original = WebAssembly[name];
                 WebAssembly[name] = function (source, ...rest) {
                     if (!(source instanceof WebAssembly.Module))
-                        post("/_bridge/log", {method: "POST", body: JSON.stringify("wasm compiled")});
+                        post("/_bridge/log", {method: "POST", body: JSON.stringify({text: "wasm compiled"})});
                     return original.call(WebAssembly, source, ...rest);
                 };
             })";
@@ -1136,8 +1136,7 @@ TEST_F(FlashViewTest, ThePlayersModuleIsCompiledOnceAndAheadOfItsScriptsAtTheNex
     ASSERT_TRUE(runUntil([&] { return cleared; }, 10));
     std::string folder = "file:///srv/course/";
     auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
-    auto compilations
-        = [&] { return std::count(log.lines.begin(), log.lines.end(), "Flash player: \"wasm compiled\""); };
+    auto compilations = [&] { return std::count(log.lines.begin(), log.lines.end(), "Flash player: wasm compiled"); };
     auto isModule = [](const std::string& url) { return url.size() > 5 && url.ends_with(".wasm"); };
     // The player's other module: on this engine the player takes the one
     // built for the most features.

@@ -67,7 +67,7 @@ TEST(PageConfiguration, SaysWhatToPlayAndHowTheViewIsSet)
         EXPECT_EQ(json[key::kMovieURL], "flashplayer://bundle/srv/course/Main.swf");
         EXPECT_EQ(json[key::kBase], "flashplayer://bundle/srv/course/");
         EXPECT_EQ(json[key::kLiveVariables], Json::array({"m_LipSync"}));
-        EXPECT_EQ(json[key::kHostVariableFunction], kHostVariableFunctionName);
+        EXPECT_EQ(json[key::kHostVariableFunction], hostVariableFunctionName());
         EXPECT_EQ(json[key::kBackgroundColor], "#3366cc");
         EXPECT_EQ(json[key::kAllowNetworking], c.networking);
         EXPECT_EQ(json[key::kContextMenu], c.contextMenu);

@@ -66,7 +66,7 @@ std::set<Name> exportedNames(const std::string& script)
 // the table.
 std::set<std::pair<std::string, std::string>> namesOfPage(const std::string& page)
 {
-    static const std::regex use(R"(\b(endpoint|path|header|configKey|pageGlobal)\.(\w+))");
+    static const std::regex use(R"(\b(endpoint|field|scheme|path|header|configKey|pageGlobal)\.(\w+))");
     std::set<std::pair<std::string, std::string>> names;
     for (auto it = std::sregex_iterator(page.begin(), page.end(), use); it != std::sregex_iterator(); ++it)
         names.emplace((*it)[1].str(), (*it)[2].str());
@@ -116,7 +116,11 @@ TEST(PageContract, ThePageUsesNoNameOutsideTheTable)
     std::set<std::string> values;
     for (const contract::Entry& entry : contract::kEntries) {
         known.emplace(entry.group, entry.name);
-        values.emplace(entry.value);
+        // A message's fields are keys the page writes ([field.url]: ...), never
+        // literals; the same words as literals ("url" of a Response) are
+        // other names.
+        if (entry.group != "field")
+            values.emplace(entry.value);
     }
     for (const auto& [group, name] : namesOfPage(page))
         EXPECT_TRUE(known.count({group, name})) << group << "." << name << " is not in the table";
@@ -160,6 +164,6 @@ TEST(PageContract, TheReadersFindEachWayOfNamingAName)
 // The first-frame action calls the page's function by this name.
 TEST(PageContract, TheMoviesHostVariableFunctionIsThePages)
 {
-    EXPECT_EQ(std::string(platform::linux_flashview::kHostVariableFunctionName),
+    EXPECT_EQ(std::string(platform::linux_flashview::hostVariableFunctionName()),
         std::string(contract::page_global::kHost) + "." + std::string(contract::page_global::kHostVariable));
 }
