@@ -20,7 +20,7 @@ swfread::PlaceObject3 placedWith(const Effects& effects, const std::string& name
 {
     const Tag tag = placeObject3Tag({7, 3, {px(10), -px(4)}, name}, effects);
     EXPECT_EQ(tag.code, TagCode::PlaceObject3);
-    const auto placed = swfread::readPlaceObject3(tag.body);
+    auto placed = swfread::readPlaceObject3(tag.body);
     EXPECT_EQ(placed.end, tag.body.size()) << "the record must end where the tag does";
     return placed;
 }

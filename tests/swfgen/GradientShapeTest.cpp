@@ -197,6 +197,7 @@ TEST(SwfShapes, GradientStopsOutOfCountOrOrderAreRefused)
         return Shape().rectangle(box, Gradient {GradientShape::Linear, gradientBox(box), std::move(stops)});
     };
     std::vector<GradientStop> fifteen;
+    fifteen.reserve(16);
     for (int i = 0; i < 15; ++i)
         fifteen.push_back({static_cast<std::uint8_t>(i * 18), rgb(0x010101U * static_cast<std::uint32_t>(i))});
     EXPECT_EQ(swfread::readShape(withStops(fifteen).defineShape4Tag(1).body, 4).fills[0].stops.size(), 15U);
