@@ -1,6 +1,7 @@
 #include "ByteWriter.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,13 @@ void ByteWriter::u32(std::uint32_t v)
 void ByteWriter::s16(std::int32_t v) { u16(static_cast<std::uint32_t>(v) & 0xFFFF); }
 
 void ByteWriter::f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
+
+void ByteWriter::fixed16(double v)
+{
+    u32(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536))));
+}
+
+void ByteWriter::fixed8(double v) { s16(static_cast<std::int32_t>(std::lround(v * 256))); }
 
 void ByteWriter::f64(double v)
 {

@@ -17,6 +17,10 @@ public:
     void s16(std::int32_t v);
     void f32(float v);
     void f64(double v); // AVM1 order: the high 32-bit word first, each word little-endian
+    // Signed fixed point, rounded to the nearest step: 16.16 in 32 bits (filters' sizes and
+    // angles), 8.8 in 16 bits (filters' strengths, a focal point).
+    void fixed16(double v);
+    void fixed8(double v);
     void string(std::string_view s); // zero-terminated
     void raw(const Bytes& b);
     void raw(std::string_view s);

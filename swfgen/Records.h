@@ -40,9 +40,22 @@ struct Translation {
     std::int32_t y = 0;
 };
 
+// A whole matrix, for what a translation cannot say (how a gradient lies on its shape):
+// x' = scaleX x + rotateSkew1 y + translateX, y' = rotateSkew0 x + scaleY y + translateY.
+struct Matrix {
+    double scaleX = 1;
+    double scaleY = 1;
+    double rotateSkew0 = 0;
+    double rotateSkew1 = 0;
+    std::int32_t translateX = 0; // twips
+    std::int32_t translateY = 0;
+};
+
 void writeRect(ByteWriter& w, const Rect& r);
 void writeRGB(ByteWriter& w, Color c);
 void writeRGBA(ByteWriter& w, Color c);
 void writeMatrix(ByteWriter& w, Translation t);
+// The scale and the rotation are written only when they are not the identity's (16.16 fixed point).
+void writeMatrix(ByteWriter& w, const Matrix& m);
 
 } // namespace swfgen

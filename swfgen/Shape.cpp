@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace swfgen {
 
@@ -39,14 +40,14 @@ void writeCurvedEdge(ByteWriter& w, std::int32_t cdx, std::int32_t cdy, std::int
 
 } // namespace
 
-Shape::Path& Shape::beginPath(Color fill, Point start)
+Shape::Path& Shape::beginPath(const Fill& fill, Point start)
 {
     fills_.push_back(fill);
     paths_.push_back(Path {static_cast<std::uint32_t>(fills_.size()), start, {}});
     return paths_.back();
 }
 
-Shape& Shape::rectangle(const Rect& r, Color fill)
+Shape& Shape::rectangle(const Rect& r, const Fill& fill)
 {
     Path& p = beginPath(fill, {r.xMin, r.yMin});
     p.edges = {
@@ -58,7 +59,7 @@ Shape& Shape::rectangle(const Rect& r, Color fill)
     return *this;
 }
 
-Shape& Shape::roundedRectangle(const Rect& r, std::int32_t radius, Color fill)
+Shape& Shape::roundedRectangle(const Rect& r, std::int32_t radius, const Fill& fill)
 {
     const std::int32_t c = std::min({radius, (r.xMax - r.xMin) / 2, (r.yMax - r.yMin) / 2});
     Path& p = beginPath(fill, {r.xMin + c, r.yMin});
@@ -76,7 +77,7 @@ Shape& Shape::roundedRectangle(const Rect& r, std::int32_t radius, Color fill)
 }
 
 Shape& Shape::ellipse(std::int32_t centreX, std::int32_t centreY, std::int32_t radiusX, std::int32_t radiusY,
-    Color fill)
+    const Fill& fill)
 {
     // Eight quadratic arcs; each control point lies on the tangents at its two anchors.
     constexpr int kArcs = 8;
@@ -91,6 +92,23 @@ Shape& Shape::ellipse(std::int32_t centreX, std::int32_t centreY, std::int32_t r
         p.edges.push_back({true, at((i + 0.5) * kStep, reach), at((i + 1) * kStep, 1)});
     }
     p.edges.back().anchor = p.start; // close exactly despite rounding
+    return *this;
+}
+
+Shape& Shape::polygon(const std::vector<Point>& corners, const Fill& fill)
+{
+    if (corners.size() < 3)
+        throw std::logic_error("a polygon needs three corners");
+    Path& p = beginPath(fill, corners.front());
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        p.edges.push_back({false, {}, corners[i]});
+    p.edges.push_back({false, {}, corners.front()});
+    return *this;
+}
+
+Shape& Shape::winding(WindingRule rule)
+{
+    winding_ = rule;
     return *this;
 }
 
@@ -114,19 +132,30 @@ Rect Shape::bounds() const
     return paths_.empty() ? Rect {} : b;
 }
 
-Tag Shape::defineShapeTag(std::uint16_t id) const
+bool Shape::needsDefineShape4() const
 {
-    ByteWriter w;
-    w.u16(id);
-    writeRect(w, bounds());
+    return winding_ != WindingRule::EvenOdd
+        || std::any_of(fills_.begin(), fills_.end(), [](const Fill& f) { return !isSolidOpaque(f); });
+}
 
-    w.u8(static_cast<std::uint32_t>(fills_.size()));
-    for (const Color c : fills_) {
-        w.u8(0x00); // solid fill
-        writeRGB(w, c);
+void Shape::writeStyles(ByteWriter& w, int shapeVersion) const
+{
+    // From DefineShape2 on, 255 and more fill styles are counted in a 16-bit field after 0xFF.
+    if (shapeVersion >= 2 && fills_.size() >= 0xFF) {
+        w.u8(0xFF);
+        w.u16(static_cast<std::uint32_t>(fills_.size()));
+    } else if (fills_.size() <= 0xFF) {
+        w.u8(static_cast<std::uint32_t>(fills_.size()));
+    } else {
+        throw std::logic_error("DefineShape holds at most 255 fills");
     }
+    for (const Fill& f : fills_)
+        writeFillStyle(w, f, shapeVersion);
     w.u8(0); // no line styles
+}
 
+void Shape::writePaths(ByteWriter& w) const
+{
     const int fillBits = std::max(unsignedBits(static_cast<std::uint32_t>(fills_.size())), 1);
     w.ub(static_cast<std::uint32_t>(fillBits), 4);
     w.ub(0, 4); // line style bits
@@ -160,7 +189,31 @@ Tag Shape::defineShapeTag(std::uint16_t id) const
     }
     w.ub(0, 6); // end of shape
     w.align();
+}
+
+Tag Shape::defineShapeTag(std::uint16_t id) const
+{
+    if (needsDefineShape4())
+        throw std::logic_error("this shape needs DefineShape4 (gradients, translucent colours or the non-zero rule)");
+    ByteWriter w;
+    w.u16(id);
+    writeRect(w, bounds());
+    writeStyles(w, 1);
+    writePaths(w);
     return Tag {TagCode::DefineShape, w.bytes()};
+}
+
+Tag Shape::defineShape4Tag(std::uint16_t id) const
+{
+    constexpr std::uint8_t kUsesFillWindingRule = 0x04;
+    ByteWriter w;
+    w.u16(id);
+    writeRect(w, bounds());
+    writeRect(w, bounds()); // the edges' bounds: without strokes, the shape's
+    w.u8(winding_ == WindingRule::NonZero ? kUsesFillWindingRule : 0); // no strokes to scale
+    writeStyles(w, 4);
+    writePaths(w);
+    return Tag {TagCode::DefineShape4, w.bytes()};
 }
 
 } // namespace swfgen

@@ -5,7 +5,7 @@ namespace swfgen {
 std::uint16_t Stage::define(const Shape& shape)
 {
     const auto id = movie_.nextId();
-    movie_.add(shape.defineShapeTag(id));
+    movie_.add(shape.needsDefineShape4() ? shape.defineShape4Tag(id) : shape.defineShapeTag(id));
     return id;
 }
 
@@ -27,6 +27,13 @@ std::uint16_t Stage::place(std::uint16_t characterId, Translation at, const std:
 {
     const auto depth = nextDepth_++;
     movie_.add(placeObject2Tag({depth, characterId, at, name}));
+    return depth;
+}
+
+std::uint16_t Stage::place(std::uint16_t characterId, const Effects& effects, Translation at, const std::string& name)
+{
+    const auto depth = nextDepth_++;
+    movie_.add(placeObject3Tag({depth, characterId, at, name}, effects));
     return depth;
 }
 

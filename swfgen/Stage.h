@@ -14,12 +14,16 @@ class Stage {
 public:
     explicit Stage(Movie& movie) : movie_(movie) { }
 
+    // As DefineShape, or DefineShape4 when the shape needs it.
     std::uint16_t define(const Shape& shape);
     std::uint16_t define(const TextField& field);
     std::uint16_t deviceFont(const std::string& name);
 
     // Places the character at the next free depth; returns that depth.
     std::uint16_t place(std::uint16_t characterId, Translation at = {}, const std::string& name = "");
+    // The same with filters, a blend mode or cacheAsBitmap (PlaceObject3).
+    std::uint16_t place(std::uint16_t characterId, const Effects& effects, Translation at = {},
+        const std::string& name = "");
 
     Movie& movie() { return movie_; }
 

@@ -31,7 +31,6 @@ namespace {
 constexpr int kFramesPerSecond = 30;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-constexpr swfgen::TagCode kPlaceObject3 = swfgen::TagCode(70);
 constexpr swfgen::TagCode kDefineSound = swfgen::TagCode(14);
 constexpr swfgen::TagCode kStartSound = swfgen::TagCode(15);
 
@@ -163,67 +162,6 @@ swfgen::Bytes soundMovie()
     return movie.bytes(swfgen::Compression::Zlib);
 }
 
-// PlaceObject3 of a new object with an optional filter list and blend mode.
-swfgen::Tag placeWithEffects(std::uint16_t depth, std::uint16_t id, swfgen::Translation at,
-    const swfgen::Bytes& filters, int filterCount, std::uint8_t blendMode)
-{
-    constexpr std::uint8_t kHasMatrix = 0x04;
-    constexpr std::uint8_t kHasCharacter = 0x02;
-    constexpr std::uint8_t kHasBlendMode = 0x02;
-    constexpr std::uint8_t kHasFilterList = 0x01;
-    swfgen::ByteWriter w;
-    w.u8(kHasMatrix | kHasCharacter);
-    w.u8((filterCount ? kHasFilterList : 0) | (blendMode ? kHasBlendMode : 0));
-    w.u16(depth);
-    w.u16(id);
-    swfgen::writeMatrix(w, at);
-    if (filterCount) {
-        w.u8(std::uint32_t(filterCount));
-        w.raw(filters);
-    }
-    if (blendMode)
-        w.u8(blendMode);
-    return {kPlaceObject3, w.bytes()};
-}
-
-void fixed(swfgen::ByteWriter& w, double value) { w.u32(std::uint32_t(std::int32_t(value * 65536))); }
-
-swfgen::Bytes dropShadow()
-{
-    swfgen::ByteWriter w;
-    w.u8(0);
-    swfgen::writeRGBA(w, {0, 0, 0, 200});
-    fixed(w, 8);
-    fixed(w, 8);
-    fixed(w, std::numbers::pi / 4);
-    fixed(w, 12);
-    w.u16(0x0100); // strength 1.0
-    w.u8(0x20 | 1); // composite source, one pass
-    return w.bytes();
-}
-
-swfgen::Bytes blur()
-{
-    swfgen::ByteWriter w;
-    w.u8(1);
-    fixed(w, 16);
-    fixed(w, 16);
-    w.u8(2 << 3); // two passes
-    return w.bytes();
-}
-
-swfgen::Bytes glow()
-{
-    swfgen::ByteWriter w;
-    w.u8(2);
-    swfgen::writeRGBA(w, {255, 255, 0, 255});
-    fixed(w, 12);
-    fixed(w, 12);
-    w.u16(0x0200); // strength 2.0
-    w.u8(0x20 | 1);
-    return w.bytes();
-}
-
 swfgen::Bytes effectsMovie()
 {
     swfgen::Movie movie(header());
@@ -245,18 +183,26 @@ swfgen::Bytes effectsMovie()
     const std::uint16_t green = square(swfgen::rgb(0x40C060));
     std::uint16_t depth = 10;
     // The filters, one object each along the top row.
-    const swfgen::Bytes filters[] = {dropShadow(), blur(), glow()};
-    for (int i = 0; i < 3; ++i)
-        movie.add(placeWithEffects(depth++, red, {swfgen::px(60 + 240 * i), swfgen::px(60)}, filters[i], 1, 0));
-    // Multiply, screen, lighten, darken, difference, add, subtract, invert,
-    // overlay, hard light: a green square over a red one each, two rows.
-    const std::uint8_t blendModes[] = {3, 4, 5, 6, 7, 8, 9, 10, 13, 14};
+    const swfgen::Filter filters[] = {
+        swfgen::DropShadow {{0, 0, 0, 200}, 8, 8, std::numbers::pi / 4, 12, 1, 1, false, false, false},
+        swfgen::Blur {16, 16, 2},
+        swfgen::Glow {{255, 255, 0, 255}, 12, 12, 2, 1, false, false},
+    };
+    for (int i = 0; i < 3; ++i) {
+        movie.add(swfgen::placeObject3Tag({depth++, red, {swfgen::px(60 + 240 * i), swfgen::px(60)}, ""},
+            swfgen::Effects {{filters[i]}}));
+    }
+    // A green square over a red one each, two rows.
+    using swfgen::BlendMode;
+    const BlendMode blendModes[]
+        = {BlendMode::Multiply, BlendMode::Screen, BlendMode::Lighten, BlendMode::Darken, BlendMode::Difference,
+            BlendMode::Add, BlendMode::Subtract, BlendMode::Invert, BlendMode::Overlay, BlendMode::HardLight};
     for (int i = 0; i < 10; ++i) {
         const int row = i / 5;
         const swfgen::Translation at {swfgen::px(40 + 190 * (i % 5)), swfgen::px(280 + 220 * row)};
         movie.add(swfgen::placeObject2Tag({depth++, red, at, ""}));
-        movie.add(
-            placeWithEffects(depth++, green, {at.x + swfgen::px(50), at.y + swfgen::px(50)}, {}, 0, blendModes[i]));
+        movie.add(swfgen::placeObject3Tag({depth++, green, {at.x + swfgen::px(50), at.y + swfgen::px(50)}, ""},
+            swfgen::Effects {{}, blendModes[i], false}));
     }
     // A circle that masks a red square at the top right.
     swfgen::Shape circle;
@@ -268,7 +214,7 @@ swfgen::Bytes effectsMovie()
     clip.u8(kHasClipDepth | 0x04 | 0x02);
     clip.u16(depth);
     clip.u16(mask);
-    swfgen::writeMatrix(clip, {swfgen::px(800), swfgen::px(60)});
+    swfgen::writeMatrix(clip, swfgen::Translation {swfgen::px(800), swfgen::px(60)});
     clip.u16(depth + 1);
     movie.add({swfgen::TagCode::PlaceObject2, clip.bytes()});
     movie.add(swfgen::placeObject2Tag({std::uint16_t(depth + 1), red, {swfgen::px(770), swfgen::px(40)}, ""}));

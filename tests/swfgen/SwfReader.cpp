@@ -1,6 +1,7 @@
 #include "tests/swfgen/SwfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include <zlib.h>
@@ -53,6 +54,12 @@ std::uint32_t BitReader::u32()
     const std::uint32_t lo = u16();
     return lo | (u16() << 16);
 }
+
+std::int32_t BitReader::s16() { return static_cast<std::int16_t>(u16()); }
+
+std::int32_t BitReader::s32() { return static_cast<std::int32_t>(u32()); }
+
+float BitReader::f32() { return std::bit_cast<float>(u32()); }
 
 std::string BitReader::string()
 {
@@ -192,32 +199,92 @@ std::vector<std::string> pushedStrings(const std::vector<Action>& actions)
     return out;
 }
 
-std::vector<ShapePath> readShapePaths(const Bytes& body, int* fillCount)
+Color readRGBA(BitReader& r)
+{
+    Color c {};
+    c.r = r.u8();
+    c.g = r.u8();
+    c.b = r.u8();
+    c.a = r.u8();
+    return c;
+}
+
+Matrix readMatrix(BitReader& r)
+{
+    Matrix m {1, 1, 0, 0, 0, 0, false, false};
+    m.hasScale = r.ub(1) == 1;
+    if (m.hasScale) {
+        const int bits = static_cast<int>(r.ub(5));
+        m.scaleX = r.sb(bits) / 65536.0;
+        m.scaleY = r.sb(bits) / 65536.0;
+    }
+    m.hasRotate = r.ub(1) == 1;
+    if (m.hasRotate) {
+        const int bits = static_cast<int>(r.ub(5));
+        m.rotateSkew0 = r.sb(bits) / 65536.0;
+        m.rotateSkew1 = r.sb(bits) / 65536.0;
+    }
+    const int bits = static_cast<int>(r.ub(5));
+    m.translateX = r.sb(bits);
+    m.translateY = r.sb(bits);
+    r.align();
+    return m;
+}
+
+namespace {
+
+FillStyle readFillStyle(BitReader& r, int version)
+{
+    FillStyle f {};
+    f.type = r.u8();
+    if (f.type == 0x00) {
+        if (version >= 3) {
+            f.color = readRGBA(r);
+        } else {
+            f.color = Color {r.u8(), r.u8(), r.u8(), 255};
+        }
+        return f;
+    }
+    if (f.type != 0x10 && f.type != 0x12 && f.type != 0x13)
+        throw std::runtime_error("only solid and gradient fills expected");
+    f.matrix = readMatrix(r);
+    const std::uint32_t flags = r.u8();
+    f.spread = flags >> 6;
+    f.interpolation = (flags >> 4) & 3;
+    const std::uint32_t count = flags & 15;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t ratio = r.u8();
+        f.stops.push_back({ratio, version >= 3 ? readRGBA(r) : Color {r.u8(), r.u8(), r.u8(), 255}});
+    }
+    if (f.type == 0x13)
+        f.focalPoint = r.fixed8();
+    return f;
+}
+
+} // namespace
+
+Shape readShape(const Bytes& body, int version)
 {
     BitReader r(body);
-    r.u16(); // id
-    readRect(r);
-    const int fills = static_cast<int>(r.u8());
-    for (int i = 0; i < fills; ++i) {
-        if (r.u8() != 0)
-            throw std::runtime_error("only solid fills expected");
-        r.u8();
-        r.u8();
-        r.u8();
+    Shape shape {};
+    shape.id = r.u16();
+    shape.bounds = readRect(r);
+    shape.edgeBounds = shape.bounds;
+    if (version >= 4) {
+        shape.edgeBounds = readRect(r);
+        shape.flags = r.u8();
     }
-    if (fillCount)
-        *fillCount = fills;
-    const int lines = static_cast<int>(r.u8());
-    for (int i = 0; i < lines; ++i) {
-        r.u16();
-        r.u8();
-        r.u8();
-        r.u8();
-    }
+    std::uint32_t fills = r.u8();
+    if (fills == 0xFF && version >= 2)
+        fills = r.u16();
+    for (std::uint32_t i = 0; i < fills; ++i)
+        shape.fills.push_back(readFillStyle(r, version));
+    if (r.u8() != 0)
+        throw std::runtime_error("no line styles expected");
     const int fillBits = static_cast<int>(r.ub(4));
     const int lineBits = static_cast<int>(r.ub(4));
 
-    std::vector<ShapePath> paths;
+    std::vector<ShapePath>& paths = shape.paths;
     std::int32_t x = 0, y = 0;
     std::uint32_t fill0 = 0, fill1 = 0;
     while (true) {
@@ -267,7 +334,89 @@ std::vector<ShapePath> readShapePaths(const Bytes& body, int* fillCount)
         p.anchorBounds = Rect {std::min(p.anchorBounds.xMin, x), std::max(p.anchorBounds.xMax, x),
             std::min(p.anchorBounds.yMin, y), std::max(p.anchorBounds.yMax, y)};
     }
-    return paths;
+    r.align();
+    shape.end = r.pos();
+    return shape;
+}
+
+std::vector<ShapePath> readShapePaths(const Bytes& body, int* fillCount)
+{
+    const Shape shape = readShape(body, 1);
+    if (fillCount)
+        *fillCount = static_cast<int>(shape.fills.size());
+    return shape.paths;
+}
+
+namespace {
+
+Filter readFilter(BitReader& r)
+{
+    Filter f {};
+    f.type = r.u8();
+    switch (f.type) {
+    case 0: // drop shadow
+        f.colors = {readRGBA(r)};
+        f.fixed = {r.fixed16(), r.fixed16(), r.fixed16(), r.fixed16()};
+        f.strength = r.fixed8();
+        f.flags = r.u8();
+        break;
+    case 1: // blur
+        f.fixed = {r.fixed16(), r.fixed16()};
+        f.flags = r.u8();
+        break;
+    case 2: // glow
+        f.colors = {readRGBA(r)};
+        f.fixed = {r.fixed16(), r.fixed16()};
+        f.strength = r.fixed8();
+        f.flags = r.u8();
+        break;
+    case 3: { // bevel: the highlight's colour first
+        const Color highlight = readRGBA(r);
+        f.colors = {highlight, readRGBA(r)};
+        f.fixed = {r.fixed16(), r.fixed16(), r.fixed16(), r.fixed16()};
+        f.strength = r.fixed8();
+        f.flags = r.u8();
+        break;
+    }
+    case 6: // colour matrix
+        for (int i = 0; i < 20; ++i)
+            f.matrix.push_back(r.f32());
+        break;
+    default:
+        throw std::runtime_error("unexpected filter type");
+    }
+    return f;
+}
+
+} // namespace
+
+PlaceObject3 readPlaceObject3(const Bytes& body)
+{
+    BitReader r(body);
+    PlaceObject3 p {};
+    p.flags = r.u16();
+    constexpr std::uint32_t kUnexpected = 0x01 | 0x08 | 0x10 | 0x40 | 0x80 | 0x0800 | 0x1000 | 0x2000 | 0x4000;
+    if (p.flags & kUnexpected)
+        throw std::runtime_error("only new placements with a matrix, name and effects expected");
+    p.depth = r.u16();
+    if (p.flags & 0x02)
+        p.characterId = r.u16();
+    if (p.flags & 0x04)
+        p.matrix = readMatrix(r);
+    if (p.flags & 0x20)
+        p.name = r.string();
+    if (p.flags & 0x0100) {
+        const std::uint32_t count = r.u8();
+        for (std::uint32_t i = 0; i < count; ++i)
+            p.filters.push_back(readFilter(r));
+    }
+    if (p.flags & 0x0200)
+        p.blendMode = r.u8();
+    p.hasCacheAsBitmap = (p.flags & 0x0400) != 0;
+    if (p.hasCacheAsBitmap)
+        p.cacheAsBitmap = r.u8();
+    p.end = r.pos();
+    return p;
 }
 
 } // namespace swfread
