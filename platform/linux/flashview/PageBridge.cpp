@@ -29,7 +29,10 @@ PageBridge::PageBridge(ESFlashView& view, ESFlashViewDelegate* const& delegate, 
                                 return target.flashViewInvokeFSCommandWithArguments(m_view, call.name, call.arguments);
                             });
                         }});
-    addReport<LogLine>(endpoint::kLog, [](const LogLine& line) { systemLog("Flash player: " + line.text); });
+    // Whatever reaches the log endpoint is logged, a line without its text
+    // as well: nothing that reaches the bridge goes unseen.
+    addReport<LogLine>(
+        endpoint::kLog, [](const LogLine& line) { systemLog("Flash player: " + line.text); }, LogLine {});
 }
 
 void PageBridge::answer(WebKitURISchemeRequest* request, std::string_view endpoint)

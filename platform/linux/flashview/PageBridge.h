@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,9 +46,11 @@ public:
 
     // A report of the page to ENDPOINT: answered at once (the page waits for
     // nothing of it), then HANDLER takes its message. One whose message
-    // cannot be read is answered "not found" and goes no further.
+    // cannot be read counts as UNREADABLE where that is given, and is
+    // otherwise answered "not found" and goes no further.
     template<typename Message>
-    void addReport(std::string_view endpoint, std::function<void(const Message&)> handler);
+    void addReport(std::string_view endpoint, std::function<void(const Message&)> handler,
+        std::optional<Message> unreadable = std::nullopt);
 
     void answer(WebKitURISchemeRequest* request, std::string_view endpoint);
 
@@ -84,17 +87,19 @@ private:
 };
 
 template<typename Message>
-void PageBridge::addReport(std::string_view endpoint, std::function<void(const Message&)> handler)
+void PageBridge::addReport(std::string_view endpoint, std::function<void(const Message&)> handler,
+    std::optional<Message> unreadable)
 {
-    m_routes.push_back({endpoint, [handler = std::move(handler)](WebKitURISchemeRequest* request) {
-                            Result<Message> message = readBridgeMessage<Message>(requestBody(request));
-                            if (!message) {
-                                respondNotFound(request);
-                                return;
-                            }
-                            respondWithText(request, "{}", kJSON);
-                            handler(*message);
-                        }});
+    m_routes.push_back(
+        {endpoint, [handler = std::move(handler), unreadable = std::move(unreadable)](WebKitURISchemeRequest* request) {
+             Result<Message> message = readBridgeMessage<Message>(requestBody(request));
+             if (!message && !unreadable) {
+                 respondNotFound(request);
+                 return;
+             }
+             respondWithText(request, "{}", kJSON);
+             handler(message ? *message : *unreadable);
+         }});
 }
 
 } // namespace platform::linux_flashview

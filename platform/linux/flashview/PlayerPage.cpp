@@ -18,6 +18,7 @@ void PlayerPage::load()
     if (m_state == State::Lost)
         return;
     startPage(State::Loading);
+    m_loadAwaited = true;
     m_host.loadPage();
 }
 

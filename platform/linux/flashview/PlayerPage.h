@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::linux_flashview {
@@ -57,6 +58,10 @@ public:
 
     // The view loads the page (its first load, the movie starting afresh).
     void load();
+    // Whether a navigation of the web view to the page is the view's own
+    // load (once a load); any other is a movie's, which never navigates the
+    // page that hosts it.
+    bool admitsNavigationToThePage() { return std::exchange(m_loadAwaited, false); }
     // The page asks for its configuration. Without the view's load it was
     // reloaded by someone else: the player before it is lost.
     void configurationAsked();
@@ -78,6 +83,7 @@ private:
 
     Host m_host;
     State m_state = State::NotLoaded;
+    bool m_loadAwaited = false;
     PlayerRestarts m_restarts;
     std::vector<PageLifecycleListener*> m_listeners;
 };

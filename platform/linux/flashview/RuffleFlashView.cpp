@@ -80,9 +80,13 @@ RuffleFlashView::RuffleFlashView(Rect frame, std::string pluginPath)
 {
     m_bridge.addReport<NavigateRequest>(page_contract::endpoint::kNavigate,
         [this](const NavigateRequest& request) { askNavigation(request.url, targetOfWindowName(request.target)); });
-    m_bridge.addReport<StopReport>(page_contract::endpoint::kStopped, [this](const StopReport& report) {
-        m_page.playerStopped(report.reason.empty() ? "no reason given" : report.reason);
-    });
+    // A stop whose reason cannot be read is a stop all the same.
+    m_bridge.addReport<StopReport>(
+        page_contract::endpoint::kStopped,
+        [this](const StopReport& report) {
+            m_page.playerStopped(report.reason.empty() ? "no reason given" : report.reason);
+        },
+        StopReport {});
     m_page.addListener(m_bridge);
     m_page.addListener(m_streams);
     m_readingPlayerModules = std::async(std::launch::async,
@@ -275,7 +279,12 @@ gboolean RuffleFlashView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* d
         = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string text = uri ? uri : "";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && text == playerPageURL()) {
+    // The page loads when the view loads it, or when the engine reloads it
+    // (its own reload, which a movie cannot ask for); a movie's navigation
+    // to the page, however spelled, is one more navigation for the delegate.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && text == playerPageURL()
+        && (self->m_page.admitsNavigationToThePage()
+            || webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD)) {
         webkit_policy_decision_use(decision);
         return TRUE;
     }

@@ -554,8 +554,9 @@ TEST_F(FlashViewTest, AMoviesJavaScriptURLsRunNoScriptInThePage)
     };
     auto script = [](const Form& form, std::size_t number) {
         return std::string(form.scheme)
-            + "(function(){var r=new XMLHttpRequest();r.open('POST','/_bridge/log',false);r.send('\"script ran "
-            + std::to_string(number) + "\"')})()";
+            + "(function(){var r=new XMLHttpRequest();r.open('POST','/_bridge/log',false);r.send('{\"text\":\"script "
+              "ran "
+            + std::to_string(number) + "\"}')})()";
     };
     swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
         // Sent along with the forms that carry the movie's variables.
@@ -586,6 +587,48 @@ TEST_F(FlashViewTest, AMoviesJavaScriptURLsRunNoScriptInThePage)
     })) << testing::PrintToString(log.lines);
     // The movie is still the one that started: the page never left.
     EXPECT_EQ(std::count(delegate.calls.begin(), delegate.calls.end(), "formsTried"), 1);
+}
+
+// A movie never navigates the page that hosts it, however it spells the
+// page's URL or sends its variables: each such navigation only reaches the
+// delegate, and the player is not lost (three losses would end the
+// application).
+TEST_F(FlashViewTest, AMoviesNavigationToItsOwnPageIsRefused)
+{
+    using Method = swfgen::Actions::SendVariables;
+    struct Navigation {
+        const char* url;
+        const char* target;
+        std::optional<Method> method; // none: the action's own URL and target
+    };
+    const Navigation navigations[] = {
+        {"flashplayer://bundle/_player/player.html", "", std::nullopt},
+        {"flashplayer://bundle/_player/player.html", "_self", Method::Post},
+        {"flashplayer://bundle/_player/player.html", "_top", Method::Post},
+        {"flashplayer://bundle/x/../_player/player.html", "", std::nullopt},
+        {"flashplayer://bundle/_player/./player.html", "_parent", Method::Get},
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        evaluate(a, externalCall("started", {}));
+        for (const Navigation& navigation : navigations) {
+            if (!navigation.method) {
+                a.getUrl(navigation.url, navigation.target);
+                continue;
+            }
+            a.push({std::string(navigation.url)}).push({std::string(navigation.target)}).getUrl2(*navigation.method);
+        }
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return delegate.navigations.size() >= std::size(navigations); }, 120))
+        << "navigations: " << testing::PrintToString(delegate.navigations) << " log: "
+        << testing::PrintToString(log.lines);
+    runUntil([] { return false; }, 3);
+    EXPECT_EQ(delegate.losses, 0) << testing::PrintToString(log.lines);
+    EXPECT_EQ(std::count(delegate.calls.begin(), delegate.calls.end(), "started"), 1)
+        << "the movie started again: " << testing::PrintToString(log.lines);
+    for (const std::string& navigation : delegate.navigations)
+        EXPECT_NE(navigation.find("/_player/player.html 0"), std::string::npos) << navigation;
 }
 
 // Under the test environment's PulseAudio server only: what the
