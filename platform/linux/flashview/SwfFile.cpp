@@ -1,0 +1,160 @@
+#include "platform/linux/flashview/SwfFile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace platform::linux_flashview {
+
+namespace {
+
+std::uint32_t little32(std::span<const std::uint8_t> bytes)
+{
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
+        | std::uint32_t(bytes[3]) << 24;
+}
+
+// Up to expectedSize bytes of the zlib stream. The buffer grows with what
+// inflates rather than being sized by the header, whose length a damaged or
+// hostile file may make 4 GiB.
+std::optional<Bytes> inflated(std::span<const std::uint8_t> compressed, std::size_t expectedSize)
+{
+    constexpr std::size_t kFirstSize = std::size_t(1) << 16;
+    Bytes out(std::min(expectedSize, std::max(kFirstSize, compressed.size() * 4)));
+    z_stream stream {};
+    if (inflateInit(&stream) != Z_OK)
+        return std::nullopt;
+    stream.next_in = const_cast<Bytef*>(compressed.data());
+    stream.avail_in = uInt(std::min<std::size_t>(compressed.size(), UINT32_MAX));
+    int status = Z_OK;
+    while (true) {
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = uInt(out.size() - stream.total_out);
+        status = inflate(&stream, Z_FINISH);
+        bool outOfRoom = (status == Z_OK || status == Z_BUF_ERROR) && stream.avail_out == 0;
+        if (!outOfRoom || out.size() == expectedSize)
+            break;
+        out.resize(std::min(expectedSize, out.size() * 2));
+    }
+    std::size_t produced = stream.total_out;
+    inflateEnd(&stream);
+    // Some tools write a stream that ends early or without its trailer;
+    // players take whatever inflates.
+    if (status != Z_STREAM_END && status != Z_OK && status != Z_BUF_ERROR)
+        return std::nullopt;
+    out.resize(produced);
+    return out;
+}
+
+} // namespace
+
+std::optional<SwfHeader> readSwfHeader(std::span<const std::uint8_t> movie)
+{
+    if (movie.size() < kSwfHeaderSize || movie[1] != 'W' || movie[2] != 'S')
+        return std::nullopt;
+    SwfHeader header;
+    switch (movie[0]) {
+    case 'F':
+        header.compression = SwfCompression::None;
+        break;
+    case 'C':
+        header.compression = SwfCompression::Zlib;
+        break;
+    case 'Z':
+        header.compression = SwfCompression::Lzma;
+        break;
+    default:
+        return std::nullopt;
+    }
+    header.version = movie[3];
+    header.fileLength = little32(movie.subspan(4));
+    if (header.fileLength < kSwfHeaderSize)
+        return std::nullopt;
+    return header;
+}
+
+SwfFile::SwfFile(const SwfHeader& header, Bytes inflated)
+    : m_header(header)
+    , m_inflated(std::move(inflated))
+    , m_body(m_inflated)
+{
+}
+
+SwfFile::SwfFile(const SwfHeader& header, std::span<const std::uint8_t> body) : m_header(header), m_body(body) { }
+
+Result<SwfFile> SwfFile::open(std::span<const std::uint8_t> movie)
+{
+    bool hasSignature = movie.size() >= 3 && (movie[0] == 'F' || movie[0] == 'C' || movie[0] == 'Z') && movie[1] == 'W'
+        && movie[2] == 'S';
+    if (!hasSignature)
+        return Failure {"not a movie"};
+    auto header = readSwfHeader(movie);
+    if (!header)
+        return Failure {"a truncated movie"};
+    std::span<const std::uint8_t> rest = movie.subspan(kSwfHeaderSize);
+    std::size_t bodyLength = header->fileLength - kSwfHeaderSize;
+    switch (header->compression) {
+    case SwfCompression::None:
+        return SwfFile(*header, rest.first(std::min(rest.size(), bodyLength)));
+    case SwfCompression::Zlib:
+        if (auto body = inflated(rest, bodyLength))
+            return SwfFile(*header, std::move(*body));
+        return Failure {"a compressed movie that does not inflate"};
+    case SwfCompression::Lzma:
+        break;
+    }
+    return Failure {"an LZMA-compressed movie"};
+}
+
+std::optional<std::size_t> SwfFile::firstTagOffset() const
+{
+    // The frame rectangle (5 bits of field width, four fields), then the
+    // frame rate and count.
+    if (m_body.empty())
+        return std::nullopt;
+    unsigned bits = m_body[0] >> 3;
+    std::size_t rectBytes = (5 + 4 * bits + 7) / 8;
+    std::size_t offset = rectBytes + 4;
+    if (offset > m_body.size())
+        return std::nullopt;
+    return offset;
+}
+
+Bytes SwfFile::releaseBody()
+{
+    Bytes body = m_inflated.empty() ? Bytes(m_body.begin(), m_body.end()) : std::move(m_inflated);
+    m_inflated = {};
+    m_body = {};
+    return body;
+}
+
+std::optional<SwfTag> SwfTagReader::next()
+{
+    std::span<const std::uint8_t> rest = m_tags.subspan(m_at);
+    if (rest.empty())
+        return std::nullopt;
+    if (rest.size() < 2) {
+        m_truncated = true;
+        return std::nullopt;
+    }
+    auto codeAndLength = std::uint16_t(rest[0] | rest[1] << 8);
+    std::size_t headerLength = 2;
+    std::size_t length = codeAndLength & 0x3f;
+    if (length == 0x3f) {
+        if (rest.size() < 6) {
+            m_truncated = true;
+            return std::nullopt;
+        }
+        length = little32(rest.subspan(2));
+        headerLength = 6;
+    }
+    if (length > rest.size() - headerLength) {
+        m_truncated = true;
+        return std::nullopt;
+    }
+    SwfTag tag {std::uint16_t(codeAndLength >> 6), m_at, rest.subspan(headerLength, length)};
+    m_at += headerLength + length;
+    return tag;
+}
+
+} // namespace platform::linux_flashview
