@@ -1,0 +1,36 @@
+#pragma once
+// Whether the player's canvas renderer draws a movie as Flash Player does.
+//
+// Without a GPU the view would rather use Ruffle's canvas renderer, which
+// costs a fraction of the CPU of the others; but it draws no filter, draws
+// most blend modes wrong (layer, alpha, erase and invert as normal, subtract
+// as difference, the others shape by shape rather than on a layer of the
+// object), ignores linear-RGB
+// gradient interpolation, fills every shape even-odd, approximates gradient
+// strokes, cannot draw into a BitmapData, and ignores alpha masks. This
+// reads a movie for the first sign that it asks for any of that, so that the
+// faithful renderer is chosen for it.
+//
+// What it relies on is Ruffle's render/canvas/src/lib.rs at the repository's
+// head of August 2026 (the pinned player is 0.6.0, whose canvas backend
+// draws the same), and swf/src/read.rs there for the records' layouts.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace platform::linux_flashview {
+
+// The first thing MOVIE (a whole SWF file as it lies on disk) asks for that
+// the player's canvas renderer does not draw as Flash Player does, as a
+// phrase for the log ("a drop shadow", "the blend mode subtract", "a
+// linear-RGB gradient", "a non-zero winding fill", "script that names
+// DropShadowFilter"); none when the canvas renderer draws all of it. A movie
+// that cannot be read gives a phrase saying why ("an LZMA-compressed movie",
+// "a truncated movie"): the faithful renderer is chosen for it too, as it is
+// wherever a sign is unsure. It stops at the first finding and reads nothing
+// past MOVIE.
+std::optional<std::string> whatCanvasCannotDraw(std::span<const std::uint8_t> movie);
+
+} // namespace platform::linux_flashview
