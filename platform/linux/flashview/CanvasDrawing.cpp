@@ -658,7 +658,7 @@ std::optional<std::string> whatCanvasCannotDraw(std::span<const std::uint8_t> mo
     if (!file)
         return file.failure().reason;
     auto offset = file->firstTagOffset();
-    if (!offset)
+    if (!offset || file->truncated())
         return "a truncated movie";
     MovieReading reading(file->header().version);
     return reading.tags(file->body().subspan(*offset), 0);

@@ -46,6 +46,9 @@ public:
     const SwfHeader& header() const { return m_header; }
     // The frame rectangle, rate and count, then the tags.
     std::span<const std::uint8_t> body() const { return m_body; }
+    // Whether the body is shorter than the header's file length says: the
+    // file was cut, or its compressed stream ends early.
+    bool truncated() const { return m_body.size() < m_header.fileLength - kSwfHeaderSize; }
     // Where the tags start in the body; none when the body ends first.
     std::optional<std::size_t> firstTagOffset() const;
     // The body as bytes of its own (the inflated ones, moved out), for a
