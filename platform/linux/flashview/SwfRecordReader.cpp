@@ -86,7 +86,7 @@ std::span<const std::uint8_t> SwfRecordReader::bytes(std::size_t count)
 
 std::span<const std::uint8_t> SwfRecordReader::rest() { return bytes(remaining()); }
 
-std::uint32_t SwfRecordReader::ubits(unsigned count)
+std::uint32_t SwfRecordReader::ubitsByteByByte(unsigned count)
 {
     std::uint32_t value = 0;
     while (count > 0) {

@@ -39,7 +39,7 @@ public:
     std::span<const std::uint8_t> bytes(std::size_t count);
     std::span<const std::uint8_t> rest();
 
-    std::uint32_t ubits(unsigned count); // count <= 32
+    std::uint32_t ubits(unsigned count); // count <= 32; inline, as shapes are read field by field
     std::int32_t sbits(unsigned count);
     void align();
 
@@ -53,11 +53,27 @@ public:
 
 private:
     bool have(std::size_t count);
+    std::uint32_t ubitsByteByByte(unsigned count);
 
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_at = 0; // the next byte
     unsigned m_bitsUsed = 0; // of the byte at m_at, by bit fields
     bool m_failed = false;
 };
+
+// A field of up to 24 bits comes from one load of the four bytes it lies in,
+// where the record has them.
+inline std::uint32_t SwfRecordReader::ubits(unsigned count)
+{
+    if (count > 24 || remaining() < 4)
+        return ubitsByteByByte(count);
+    const std::uint8_t* at = m_bytes.data() + m_at;
+    std::uint32_t word = std::uint32_t(at[0]) << 24 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 8 | at[3];
+    std::uint32_t value = count == 0 ? 0 : (word << m_bitsUsed) >> (32 - count);
+    unsigned used = m_bitsUsed + count;
+    m_at += used / 8;
+    m_bitsUsed = used % 8;
+    return value;
+}
 
 } // namespace platform::linux_flashview
