@@ -27,9 +27,10 @@ namespace platform::linux_flashview {
 // phrase for the log ("a drop shadow", "the blend mode subtract", "a
 // linear-RGB gradient", "a non-zero winding fill", "script that names
 // DropShadowFilter"); none when the canvas renderer draws all of it. A movie
-// that cannot be read gives a phrase saying why ("an LZMA-compressed movie",
-// "a truncated movie"): the faithful renderer is chosen for it too, as it is
-// wherever a sign is unsure. It stops at the first finding and reads nothing
+// that cannot be read gives a phrase saying why ("a truncated movie", "a
+// compressed movie that does not inflate"): the faithful renderer is chosen
+// for it too, as it is wherever a sign is unsure. FWS, CWS (zlib) and ZWS
+// (LZMA) movies are read. It stops at the first finding and reads nothing
 // past MOVIE.
 std::optional<std::string> whatCanvasCannotDraw(std::span<const std::uint8_t> movie);
 

@@ -59,8 +59,10 @@ std::optional<Bytes> deflated(std::span<const std::uint8_t> plain)
 std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie,
     std::span<const std::string_view> liveVariables)
 {
+    // An LZMA-compressed movie would have to be compressed again by LZMA,
+    // far slower than the player's start allows for.
     auto file = SwfFile::open(movie);
-    if (!file)
+    if (!file || file->header().compression == SwfCompression::Lzma)
         return std::nullopt;
     const std::uint32_t fileLength = file->header().fileLength;
     const bool compressed = file->header().compression == SwfCompression::Zlib;

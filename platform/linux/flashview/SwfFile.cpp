@@ -1,5 +1,6 @@
 #include "platform/linux/flashview/SwfFile.h"
 
+#include <lzma.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -41,6 +42,51 @@ std::optional<Bytes> inflated(std::span<const std::uint8_t> compressed, std::siz
     // Some tools write a stream that ends early or without its trailer;
     // players take whatever inflates.
     if (status != Z_STREAM_END && status != Z_OK && status != Z_BUF_ERROR)
+        return std::nullopt;
+    out.resize(produced);
+    return out;
+}
+
+// An LZMA-compressed (ZWS) movie's body. After the header come the
+// stream's compressed length and its five bytes of LZMA properties, then the
+// raw stream: liblzma's decoder of the .lzma format takes it with those
+// properties and the body's length in front, as that format has them.
+std::optional<Bytes> lzmaInflated(std::span<const std::uint8_t> afterHeader, std::size_t expectedSize)
+{
+    constexpr std::size_t kCompressedLengthSize = 4;
+    constexpr std::size_t kPropertiesSize = 5;
+    if (afterHeader.size() < kCompressedLengthSize + kPropertiesSize)
+        return std::nullopt;
+    std::uint8_t alone[kPropertiesSize + 8] = {};
+    std::copy_n(afterHeader.begin() + kCompressedLengthSize, kPropertiesSize, alone);
+    for (std::size_t i = 0; i < 8; ++i)
+        alone[kPropertiesSize + i] = std::uint8_t(std::uint64_t(expectedSize) >> (8 * i));
+    std::span<const std::uint8_t> stream = afterHeader.subspan(kCompressedLengthSize + kPropertiesSize);
+
+    lzma_stream decoder = LZMA_STREAM_INIT;
+    constexpr std::uint64_t kMemoryLimit = std::uint64_t(1) << 30; // a dictionary no tool writes
+    if (lzma_alone_decoder(&decoder, kMemoryLimit) != LZMA_OK)
+        return std::nullopt;
+    Bytes out(std::min(expectedSize, std::max(std::size_t(1) << 16, stream.size() * 4)));
+    lzma_ret status = LZMA_OK;
+    for (std::span<const std::uint8_t> input : {std::span<const std::uint8_t>(alone), stream}) {
+        decoder.next_in = input.data();
+        decoder.avail_in = input.size();
+        while (status == LZMA_OK && decoder.avail_in > 0) {
+            if (decoder.total_out == out.size()) {
+                if (out.size() == expectedSize)
+                    break;
+                out.resize(std::min(expectedSize, out.size() * 2));
+            }
+            decoder.next_out = out.data() + decoder.total_out;
+            decoder.avail_out = out.size() - decoder.total_out;
+            status = lzma_code(&decoder, LZMA_RUN);
+        }
+    }
+    std::size_t produced = decoder.total_out;
+    lzma_end(&decoder);
+    // As with zlib, whatever decodes before a stream that ends early.
+    if (status != LZMA_OK && status != LZMA_STREAM_END)
         return std::nullopt;
     out.resize(produced);
     return out;
@@ -103,7 +149,9 @@ Result<SwfFile> SwfFile::open(std::span<const std::uint8_t> movie)
     case SwfCompression::Lzma:
         break;
     }
-    return Failure {"an LZMA-compressed movie"};
+    if (auto body = lzmaInflated(rest, bodyLength))
+        return SwfFile(*header, std::move(*body));
+    return Failure {"an LZMA-compressed movie that does not decode"};
 }
 
 std::optional<std::size_t> SwfFile::firstTagOffset() const

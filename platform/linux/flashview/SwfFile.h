@@ -27,14 +27,15 @@ struct SwfHeader {
 // whole header, or names a length shorter than the header.
 std::optional<SwfHeader> readSwfHeader(std::span<const std::uint8_t> movie);
 
-// An FWS or CWS movie's body: the bytes after the header, no further than
-// the header's file length says. An FWS movie's body is MOVIE's own bytes
-// (MOVIE must outlive the file); a CWS movie's is inflated. Move-only: the
-// body may point into the file's own buffer.
+// A movie's body: the bytes after the header, no further than the header's
+// file length says. An FWS movie's body is MOVIE's own bytes (MOVIE must
+// outlive the file); a CWS (zlib) or ZWS (LZMA, by liblzma) movie's is
+// decompressed. Move-only: the body may point into the file's own buffer.
 class SwfFile {
 public:
-    // Fails with a phrase for the log: "not a movie", "a truncated movie",
-    // "an LZMA-compressed movie", "a compressed movie that does not inflate".
+    // Fails with a phrase for the log: "not a movie", "a truncated movie", "a
+    // compressed movie that does not inflate", "an LZMA-compressed movie
+    // that does not decode".
     static Result<SwfFile> open(std::span<const std::uint8_t> movie);
 
     SwfFile(SwfFile&&) = default;
