@@ -436,7 +436,7 @@ Finding MovieReading::morphFillStyle(SwfRecordReader& r, GradientUse use)
         Gradient g {type, r.matrix(), 0};
         r.matrix(); // the end's
         g.flags = r.u8();
-        r.skip((g.flags & 0x0f) * 10);
+        r.skip(std::size_t(g.flags & 0x0f) * 10); // a ratio and a colour at each end
         if (type == 0x13)
             r.skip(4);
         if (r.failed())

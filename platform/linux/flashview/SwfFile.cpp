@@ -59,12 +59,20 @@ std::optional<Bytes> lzmaInflated(std::span<const std::uint8_t> afterHeader, std
         return std::nullopt;
     std::uint8_t alone[kPropertiesSize + 8] = {};
     std::copy_n(afterHeader.begin() + kCompressedLengthSize, kPropertiesSize, alone);
+    // The decoder allocates the dictionary the properties name (up to 4 GiB)
+    // before it reads a byte; one as long as the body decodes alike.
+    std::uint32_t dictionary = std::uint32_t(alone[1]) | std::uint32_t(alone[2]) << 8 | std::uint32_t(alone[3]) << 16
+        | std::uint32_t(alone[4]) << 24;
+    constexpr std::size_t kSmallestDictionary = 4096;
+    dictionary = std::uint32_t(std::min<std::size_t>(dictionary, std::max(kSmallestDictionary, expectedSize)));
+    for (std::size_t i = 0; i < 4; ++i)
+        alone[1 + i] = std::uint8_t(dictionary >> (8 * i));
     for (std::size_t i = 0; i < 8; ++i)
         alone[kPropertiesSize + i] = std::uint8_t(std::uint64_t(expectedSize) >> (8 * i));
     std::span<const std::uint8_t> stream = afterHeader.subspan(kCompressedLengthSize + kPropertiesSize);
 
     lzma_stream decoder = LZMA_STREAM_INIT;
-    constexpr std::uint64_t kMemoryLimit = std::uint64_t(1) << 30; // a dictionary no tool writes
+    constexpr std::uint64_t kMemoryLimit = std::uint64_t(256) << 20; // a movie's body of 256 MiB in one dictionary
     if (lzma_alone_decoder(&decoder, kMemoryLimit) != LZMA_OK)
         return std::nullopt;
     Bytes out(std::min(expectedSize, std::max(std::size_t(1) << 16, stream.size() * 4)));
