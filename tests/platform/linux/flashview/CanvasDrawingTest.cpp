@@ -434,22 +434,29 @@ Tag button2Tag(std::uint8_t recordFlags, const Bytes& conditionActions)
     return tag(kDefineButton2, w);
 }
 
-// A PlaceObject2 with one clip action (on enter frame, or on a key press,
-// whose key code precedes the actions).
-Tag clipActionTag(const Bytes& actions, bool keyPress = false)
+// A PlaceObject2 with clip actions, each on enter frame or on a key press
+// (whose key code precedes its actions).
+struct ClipAction {
+    Bytes actions;
+    bool keyPress = false;
+};
+
+Tag clipActionsTag(const std::vector<ClipAction>& clipActions)
 {
     ByteWriter w;
     w.u8(0x80 | 0x02);
     w.u16(1);
     w.u16(1);
     w.u16(0);
-    w.u32(keyPress ? 1u << 17 : 0x02u);
-    w.u32(keyPress ? 1u << 17 : 0x02u);
-    w.u32(std::uint32_t(actions.size() + 1 + (keyPress ? 1 : 0)));
-    if (keyPress)
-        w.u8(32);
-    w.raw(actions);
-    w.u8(0);
+    w.u32((1u << 17) | 0x02u); // every event below
+    for (const ClipAction& c : clipActions) {
+        w.u32(c.keyPress ? 1u << 17 : 0x02u);
+        w.u32(std::uint32_t(c.actions.size() + 1 + (c.keyPress ? 1 : 0)));
+        if (c.keyPress)
+            w.u8(32);
+        w.raw(c.actions);
+        w.u8(0);
+    }
     w.u32(0);
     return tag(26, w);
 }
@@ -530,9 +537,12 @@ std::vector<Case> signs()
         {"an AVM1 constant pool", {doAction(constantPool({"_root", "flash.filters.BlurFilter"}))},
             "script that names flash.filters.BlurFilter"},
         {"an init action", {doInitAction(pushing({1.0, "blendMode"}))}, "script that names blendMode"},
-        {"a clip action", {clipActionTag(pushing({"beginGradientFill"}))}, "script that names beginGradientFill"},
-        {"a key press clip action", {clipActionTag(pushing({"lineGradientStyle"}), true)},
+        {"a clip action", {clipActionsTag({{pushing({"beginGradientFill"})}})}, "script that names beginGradientFill"},
+        {"a key press clip action", {clipActionsTag({{pushing({"lineGradientStyle"}), true}})},
             "script that names lineGradientStyle"},
+        {"a clip action after one on a key press",
+            {clipActionsTag({{pushing({"play"}), true}, {pushing({"stop"})}, {pushing({"BevelFilter"})}})},
+            "script that names BevelFilter"},
         {"drawing into a bitmap", {doAction(pushing({"bitmap", "draw"}))}, "script that names draw"},
         {"AVM2 using the filters package", {doAbcWithName(abcFile({"", "flash.display", "flash.filters"}))},
             "script that names flash.filters"},
