@@ -91,7 +91,12 @@ bool sameLetters(std::string_view a, std::string_view b)
 
 bool namesDrawing(std::string_view name)
 {
-    if (name.size() >= kFiltersPackage.size() && sameLetters(name.substr(0, kFiltersPackage.size()), kFiltersPackage))
+    // A class of the package, by its qualified name ("flash.filters.BlurFilter",
+    // "flash.filters:BlurFilter"). The package's name alone is no sign: Flash
+    // Professional's timeline classes import every flash package, used or not,
+    // and a class used by its short name names that too.
+    const std::size_t p = kFiltersPackage.size();
+    if (name.size() > p + 1 && (name[p] == '.' || name[p] == ':') && sameLetters(name.substr(0, p), kFiltersPackage))
         return true;
     return std::any_of(kDrawingNames.begin(), kDrawingNames.end(),
         [&](std::string_view n) { return sameLetters(n, name); });
