@@ -70,12 +70,14 @@ Finding blendModeFinding(std::uint8_t mode)
 // only the cheaper renderer). Besides the filter classes and the display
 // objects' filters and blend modes: gradients drawn by script (canvas puts
 // their centre wrong), BitmapData's draw and filters (canvas draws nothing
-// into a bitmap), and cacheAsBitmap (an object and its mask both cached make
-// an alpha mask, which canvas ignores).
-constexpr std::array<std::string_view, 22> kDrawingNames {"DropShadowFilter", "GlowFilter", "BevelFilter", "BlurFilter",
+// into a bitmap), cacheAsBitmap (an object and its mask both cached make an
+// alpha mask, which canvas ignores), Pixel Bender shaders and Stage3D (which
+// canvas has neither of).
+constexpr std::array<std::string_view, 28> kDrawingNames {"DropShadowFilter", "GlowFilter", "BevelFilter", "BlurFilter",
     "ColorMatrixFilter", "ConvolutionFilter", "DisplacementMapFilter", "GradientGlowFilter", "GradientBevelFilter",
     "ShaderFilter", "BitmapFilter", "filters", "blendMode", "blendShader", "beginGradientFill", "lineGradientStyle",
-    "applyFilter", "draw", "drawWithQuality", "cacheAsBitmap", "generateFilterRect", "BitmapFilterQuality"};
+    "applyFilter", "draw", "drawWithQuality", "cacheAsBitmap", "generateFilterRect", "BitmapFilterQuality", "ShaderJob",
+    "beginShaderFill", "lineShaderStyle", "stage3Ds", "requestContext3D", "Context3D"};
 constexpr std::string_view kFiltersPackage = "flash.filters";
 
 // What script names to make a mask of an object, which becomes an alpha

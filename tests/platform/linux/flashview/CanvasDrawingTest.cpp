@@ -543,6 +543,14 @@ std::vector<Case> signs()
         {"a clip action after one on a key press",
             {clipActionsTag({{pushing({"play"}), true}, {pushing({"stop"})}, {pushing({"BevelFilter"})}})},
             "script that names BevelFilter"},
+        {"AVM2 asking for Stage3D",
+            {tag(kDoAbc,
+                [] {
+                    ByteWriter w;
+                    w.raw(abcFile({"stage", "stage3Ds", "requestContext3D"}));
+                    return w;
+                }())},
+            "script that names stage3Ds"},
         {"drawing into a bitmap", {doAction(pushing({"bitmap", "draw"}))}, "script that names draw"},
         {"AVM2 naming a filter by its qualified name",
             {doAbcWithName(abcFile({"", "flash.display", "flash.filters:GlowFilter"}))},
