@@ -1,5 +1,6 @@
 #include "platform/linux/flashview/CanvasDrawing.h"
 
+#include "platform/linux/flashview/CanvasShapes.h"
 #include "platform/linux/flashview/ScriptStrings.h"
 #include "platform/linux/flashview/SwfFile.h"
 #include "platform/linux/flashview/SwfRecordReader.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <string_view>
 
 namespace platform::linux_flashview {
@@ -19,10 +19,10 @@ using Finding = std::optional<std::string>;
 enum Tag : std::uint16_t {
     kEnd = 0,
     kDefineShape = 2,
-    kPlaceObject2 = 26,
     kDefineButton = 7,
     kDoAction = 12,
     kDefineShape2 = 22,
+    kPlaceObject2 = 26,
     kDefineShape3 = 32,
     kDefineButton2 = 34,
     kDefineSprite = 39,
@@ -71,8 +71,8 @@ Finding blendModeFinding(std::uint8_t mode)
 // objects' filters and blend modes: gradients drawn by script (canvas puts
 // their centre wrong), BitmapData's draw and filters (canvas draws nothing
 // into a bitmap), cacheAsBitmap (an object and its mask both cached make an
-// alpha mask, which canvas ignores), Pixel Bender shaders and Stage3D (which
-// canvas has neither of).
+// alpha mask, which canvas ignores), Pixel Bender shaders and Stage3D
+// (canvas has neither).
 constexpr std::array<std::string_view, 28> kDrawingNames {"DropShadowFilter", "GlowFilter", "BevelFilter", "BlurFilter",
     "ColorMatrixFilter", "ConvolutionFilter", "DisplacementMapFilter", "GradientGlowFilter", "GradientBevelFilter",
     "ShaderFilter", "BitmapFilter", "filters", "blendMode", "blendShader", "beginGradientFill", "lineGradientStyle",
@@ -119,71 +119,6 @@ std::string scriptFinding(std::string_view name)
     return "script that names " + shown;
 }
 
-// The canvas backend repeats a reflect or repeat gradient 25 times (about
-// the gradient's centre) and pads beyond: right for a shape that lies
-// within those copies. In gradient space, the square of ±16384 twips.
-bool withinCanvasRepeats(std::uint8_t fillType, const SwfMatrix& m, const SwfRect& bounds)
-{
-    constexpr double kReach = 16384.0 * 25;
-    double determinant = m.a * m.d - m.b * m.c;
-    if (!(std::abs(determinant) > 1e-12))
-        return false;
-    for (double x : {double(bounds.xMin), double(bounds.xMax)})
-        for (double y : {double(bounds.yMin), double(bounds.yMax)}) {
-            double px = x - m.tx;
-            double py = y - m.ty;
-            double gx = (m.d * px - m.c * py) / determinant;
-            double gy = (m.a * py - m.b * px) / determinant;
-            bool linear = fillType == 0x10;
-            if (linear ? std::abs(gx) > kReach : std::hypot(gx, gy) > kReach)
-                return false;
-        }
-    return true;
-}
-
-struct Gradient {
-    std::uint8_t fillType = 0; // 0x10 linear, 0x12 radial, 0x13 focal
-    SwfMatrix matrix;
-    std::uint8_t flags = 0; // spread, interpolation, number of stops
-};
-
-// Where the gradient is used: a shape's fill within its bounds, a morph
-// shape's (whose matrix moves between two), a line's.
-enum class GradientUse { ShapeFill, MorphFill, Line };
-
-Finding gradientFinding(const Gradient& g, GradientUse use, const SwfRect& bounds)
-{
-    unsigned spread = g.flags >> 6;
-    unsigned interpolation = (g.flags >> 4) & 3;
-    if (interpolation == 1)
-        return "a linear-RGB gradient";
-    if (interpolation != 0)
-        return "a gradient of unknown interpolation";
-    if (spread == 3)
-        return "a gradient of unknown spread";
-    // A stroke's gradient is drawn without its skew or uneven scale (nor the
-    // placement's), which only the placement decides.
-    if (use == GradientUse::Line)
-        return "a gradient line";
-    if (spread == 0)
-        return std::nullopt; // pad, focal included: canvas's two-circle radial gradient is Flash's focal one
-    const char* name = spread == 1 ? "reflect" : "repeat";
-    // The copies of a focal gradient grow about the centre, not the focal
-    // point, so they bend.
-    if (g.fillType == 0x13)
-        return std::string("a focal gradient with ") + name + " spread";
-    if (use == GradientUse::MorphFill)
-        return std::string("a morph shape's gradient with ") + name + " spread";
-    if (!withinCanvasRepeats(g.fillType, g.matrix, bounds))
-        return std::string("a gradient with ") + name + " spread past the 25 copies canvas draws";
-    return std::nullopt;
-}
-
-bool isGradient(std::uint8_t fillType) { return fillType == 0x10 || fillType == 0x12 || fillType == 0x13; }
-bool isBitmap(std::uint8_t fillType) { return fillType >= 0x40 && fillType <= 0x43; }
-
-const char* const kUnreadableShape = "a shape that cannot be read";
-
 // One movie's reading: the signs of its tags, in order, to the first.
 class MovieReading {
 public:
@@ -193,15 +128,6 @@ public:
 
 private:
     Finding tag(const SwfTag& tag, int depth);
-
-    Finding shape(SwfRecordReader& r, int version);
-    Finding morphShape(SwfRecordReader& r, int version);
-    Finding styles(SwfRecordReader& r, int version, const SwfRect& bounds, unsigned& fillBits, unsigned& lineBits);
-    Finding fillStyle(SwfRecordReader& r, int version, GradientUse use, const SwfRect& bounds);
-    Finding lineStyle(SwfRecordReader& r, int version, const SwfRect& bounds);
-    Finding morphFillStyle(SwfRecordReader& r, GradientUse use);
-    Finding morphLineStyle(SwfRecordReader& r, int version);
-    Finding shapeRecords(SwfRecordReader& r, int version, const SwfRect& bounds, unsigned fillBits, unsigned lineBits);
 
     Finding placement(SwfRecordReader& r, int version);
     Finding clipActions(SwfRecordReader& r);
@@ -239,17 +165,17 @@ Finding MovieReading::tag(const SwfTag& t, int depth)
     SwfRecordReader r(t.body);
     switch (t.code) {
     case kDefineShape:
-        return shape(r, 1);
+        return whatCanvasCannotDrawOfShape(t.body, 1);
     case kDefineShape2:
-        return shape(r, 2);
+        return whatCanvasCannotDrawOfShape(t.body, 2);
     case kDefineShape3:
-        return shape(r, 3);
+        return whatCanvasCannotDrawOfShape(t.body, 3);
     case kDefineShape4:
-        return shape(r, 4);
+        return whatCanvasCannotDrawOfShape(t.body, 4);
     case kDefineMorphShape:
-        return morphShape(r, 1);
+        return whatCanvasCannotDrawOfMorphShape(t.body, 1);
     case kDefineMorphShape2:
-        return morphShape(r, 2);
+        return whatCanvasCannotDrawOfMorphShape(t.body, 2);
     case kPlaceObject2:
         return placement(r, 2);
     case kPlaceObject3:
@@ -276,204 +202,6 @@ Finding MovieReading::tag(const SwfTag& t, int depth)
     default:
         return std::nullopt;
     }
-}
-
-Finding MovieReading::shape(SwfRecordReader& r, int version)
-{
-    r.skip(2); // id
-    SwfRect bounds = r.rect();
-    if (version >= 4) {
-        r.rect(); // edge bounds
-        constexpr std::uint8_t kNonZeroWinding = 0x04;
-        if (r.u8() & kNonZeroWinding)
-            return "a non-zero winding fill"; // canvas fills every path even-odd
-    }
-    unsigned fillBits = 0;
-    unsigned lineBits = 0;
-    if (Finding found = styles(r, version, bounds, fillBits, lineBits))
-        return found;
-    return shapeRecords(r, version, bounds, fillBits, lineBits);
-}
-
-Finding MovieReading::styles(SwfRecordReader& r, int version, const SwfRect& bounds, unsigned& fillBits,
-    unsigned& lineBits)
-{
-    auto count = [&] {
-        unsigned n = r.u8();
-        return n == 0xff && version >= 2 ? unsigned(r.u16()) : n;
-    };
-    for (unsigned n = count(); n > 0 && !r.failed(); --n)
-        if (Finding found = fillStyle(r, version, GradientUse::ShapeFill, bounds))
-            return found;
-    for (unsigned n = count(); n > 0 && !r.failed(); --n)
-        if (Finding found = lineStyle(r, version, bounds))
-            return found;
-    std::uint8_t bits = r.u8();
-    fillBits = bits >> 4;
-    lineBits = bits & 0x0f;
-    if (r.failed())
-        return kUnreadableShape;
-    return std::nullopt;
-}
-
-Finding MovieReading::fillStyle(SwfRecordReader& r, int version, GradientUse use, const SwfRect& bounds)
-{
-    const std::size_t colourSize = version >= 3 ? 4 : 3;
-    std::uint8_t type = r.u8();
-    if (type == 0x00) {
-        r.skip(colourSize);
-    } else if (isGradient(type)) {
-        Gradient g {type, r.matrix(), r.u8()};
-        r.skip((g.flags & 0x0f) * (1 + colourSize));
-        if (type == 0x13)
-            r.skip(2); // focal point
-        if (r.failed())
-            return kUnreadableShape;
-        if ((g.flags & 0x0f) == 0)
-            return std::nullopt; // no stops: the player fills black
-        return gradientFinding(g, use, bounds);
-    } else if (isBitmap(type)) {
-        r.skip(2);
-        r.matrix();
-    } else {
-        return kUnreadableShape;
-    }
-    return std::nullopt;
-}
-
-// A join style's bits in a LINESTYLE2's first byte, and the one with a
-// miter limit after the flags; the bit that gives the line a fill style.
-constexpr std::uint8_t kJoinBits = 0x30;
-constexpr std::uint8_t kMiterJoin = 0x20;
-constexpr std::uint8_t kLineHasFill = 0x08;
-
-Finding MovieReading::lineStyle(SwfRecordReader& r, int version, const SwfRect& bounds)
-{
-    r.skip(2); // width
-    if (version < 4) {
-        r.skip(version >= 3 ? 4 : 3);
-        return std::nullopt;
-    }
-    std::uint8_t flags = r.u8();
-    r.skip(1);
-    if ((flags & kJoinBits) == kMiterJoin)
-        r.skip(2);
-    if (flags & kLineHasFill)
-        return fillStyle(r, version, GradientUse::Line, bounds);
-    r.skip(4);
-    return std::nullopt;
-}
-
-Finding MovieReading::shapeRecords(SwfRecordReader& r, int version, const SwfRect& bounds, unsigned fillBits,
-    unsigned lineBits)
-{
-    constexpr unsigned kMoveTo = 0x01, kFill0 = 0x02, kFill1 = 0x04, kLine = 0x08, kNewStyles = 0x10;
-    while (!r.failed()) {
-        if (r.ubits(1)) { // an edge
-            bool straight = r.ubits(1) != 0;
-            unsigned bits = r.ubits(4) + 2;
-            unsigned fields = 4; // a curve's control and anchor
-            if (straight) {
-                bool general = r.ubits(1) != 0;
-                if (!general)
-                    r.ubits(1); // vertical rather than horizontal
-                fields = general ? 2 : 1;
-            }
-            for (unsigned i = 0; i < fields; ++i)
-                r.ubits(bits);
-            continue;
-        }
-        unsigned flags = r.ubits(5);
-        if (flags == 0)
-            return r.failed() ? Finding(kUnreadableShape) : std::nullopt; // the end of the shape
-        if (flags & kMoveTo) {
-            unsigned bits = r.ubits(5);
-            r.ubits(bits);
-            r.ubits(bits);
-        }
-        if (flags & kFill0)
-            r.ubits(fillBits);
-        if (flags & kFill1)
-            r.ubits(fillBits);
-        if (flags & kLine)
-            r.ubits(lineBits);
-        if (flags & kNewStyles)
-            if (Finding found = styles(r, version, bounds, fillBits, lineBits))
-                return found;
-    }
-    return kUnreadableShape;
-}
-
-Finding MovieReading::morphShape(SwfRecordReader& r, int version)
-{
-    r.skip(2); // id
-    SwfRect bounds = r.rect();
-    r.rect(); // the end's bounds
-    if (version >= 2) {
-        r.rect();
-        r.rect();
-        r.u8(); // stroke scaling
-    }
-    r.skip(4); // where the end's edges start
-    auto count = [&] {
-        unsigned n = r.u8();
-        return n == 0xff ? unsigned(r.u16()) : n;
-    };
-    for (unsigned n = count(); n > 0 && !r.failed(); --n)
-        if (Finding found = morphFillStyle(r, GradientUse::MorphFill))
-            return found;
-    for (unsigned n = count(); n > 0 && !r.failed(); --n)
-        if (Finding found = morphLineStyle(r, version))
-            return found;
-    // The start's edges (whose new styles, which tools do not write, the
-    // player reads as a shape's of the morph shape's version), then the end's.
-    std::uint8_t bits = r.u8();
-    if (Finding found = shapeRecords(r, version, bounds, bits >> 4, bits & 0x0f))
-        return found;
-    r.u8();
-    return shapeRecords(r, version, bounds, 0, 0);
-}
-
-Finding MovieReading::morphFillStyle(SwfRecordReader& r, GradientUse use)
-{
-    std::uint8_t type = r.u8();
-    if (type == 0x00) {
-        r.skip(8);
-    } else if (isGradient(type)) {
-        Gradient g {type, r.matrix(), 0};
-        r.matrix(); // the end's
-        g.flags = r.u8();
-        r.skip(std::size_t(g.flags & 0x0f) * 10); // a ratio and a colour at each end
-        if (type == 0x13)
-            r.skip(4);
-        if (r.failed())
-            return kUnreadableShape;
-        return gradientFinding(g, use, {});
-    } else if (isBitmap(type)) {
-        r.skip(2);
-        r.matrix();
-        r.matrix();
-    } else {
-        return kUnreadableShape;
-    }
-    return std::nullopt;
-}
-
-Finding MovieReading::morphLineStyle(SwfRecordReader& r, int version)
-{
-    r.skip(4); // widths
-    if (version < 2) {
-        r.skip(8);
-        return std::nullopt;
-    }
-    std::uint8_t flags = r.u8();
-    r.skip(1);
-    if ((flags & kJoinBits) == kMiterJoin)
-        r.skip(2);
-    if (flags & kLineHasFill)
-        return morphFillStyle(r, GradientUse::Line);
-    r.skip(8);
-    return std::nullopt;
 }
 
 Finding MovieReading::placement(SwfRecordReader& r, int version)
