@@ -5,15 +5,17 @@
 // costs a fraction of the CPU of the others; but it draws no filter, draws
 // most blend modes wrong (layer, alpha, erase and invert as normal, subtract
 // as difference, the others shape by shape rather than on a layer of the
-// object), ignores linear-RGB
-// gradient interpolation, fills every shape even-odd, approximates gradient
-// strokes, cannot draw into a BitmapData, and ignores alpha masks. This
-// reads a movie for the first sign that it asks for any of that, so that the
-// faithful renderer is chosen for it.
+// object), ignores linear-RGB gradient interpolation, fills every shape
+// even-odd, approximates gradient strokes, cannot draw into a BitmapData,
+// ignores alpha masks and has no Stage3D or Pixel Bender shaders. This reads a movie for the first sign
+// that it asks for any of that, so that the faithful renderer is chosen for
+// it (its shapes: CanvasShapes.h).
 //
-// What it relies on is Ruffle's render/canvas/src/lib.rs at the repository's
-// head of August 2026 (the pinned player is 0.6.0, whose canvas backend
-// draws the same), and swf/src/read.rs there for the records' layouts.
+// What it relies on is Ruffle's render/canvas/src/lib.rs (and, for the
+// records' layouts, swf/src/read.rs) at the repository's nightly of
+// 2026-08-08. The pinned player, 0.6.0, was built on 2026-09-06 from commit
+// cac5c99, past that nightly; the canvas backend had last changed in April
+// 2026, so it is taken to draw alike.
 
 #include <cstdint>
 #include <optional>
