@@ -15,6 +15,8 @@ packages=(
     zlib1g-dev libssl-dev
     # desktop platform
     libgtk-3-dev libwebkit2gtk-4.1-dev libepoxy-dev nlohmann-json3-dev nodejs npm
+    # LZMA-compressed movies, read for what the canvas renderer cannot draw
+    liblzma-dev
     # the desktop's files: the icon drawn at build time, and their validators
     librsvg2-bin desktop-file-utils appstream file man-db
     # the settings' schema compiled at build time, gsettings in its tests

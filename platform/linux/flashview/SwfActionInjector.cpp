@@ -4,14 +4,15 @@
 #include "swfgen/Tags.h"
 
 #include "platform/linux/flashview/HostMovieAction.h"
+#include "platform/linux/flashview/SwfFile.h"
 
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace platform::linux_flashview {
 
 namespace {
-
-constexpr std::size_t kHeaderSize = 8; // signature, version, file length
 
 using swfgen::TagCode;
 
@@ -41,27 +42,6 @@ Bytes doActionTag(const Bytes& code)
     return tag.bytes();
 }
 
-std::optional<Bytes> inflated(std::span<const std::uint8_t> compressed, std::size_t expectedSize)
-{
-    Bytes out(expectedSize);
-    z_stream stream {};
-    if (inflateInit(&stream) != Z_OK)
-        return std::nullopt;
-    stream.next_in = const_cast<Bytef*>(compressed.data());
-    stream.avail_in = uInt(compressed.size());
-    stream.next_out = out.data();
-    stream.avail_out = uInt(out.size());
-    int status = inflate(&stream, Z_FINISH);
-    std::size_t produced = stream.total_out;
-    inflateEnd(&stream);
-    // Some tools write a stream that ends early or without its trailer;
-    // players take whatever inflates.
-    if (status != Z_STREAM_END && status != Z_OK && status != Z_BUF_ERROR)
-        return std::nullopt;
-    out.resize(produced);
-    return out;
-}
-
 std::optional<Bytes> deflated(std::span<const std::uint8_t> plain)
 {
     uLongf size = compressBound(uLong(plain.size()));
@@ -74,74 +54,39 @@ std::optional<Bytes> deflated(std::span<const std::uint8_t> plain)
     return out;
 }
 
-// Offset of the first tag in an uncompressed body (the bytes after the
-// 8-byte header): past the frame rectangle, frame rate and frame count.
-std::optional<std::size_t> firstTagOffset(const Bytes& body)
-{
-    if (body.empty())
-        return std::nullopt;
-    unsigned bits = body[0] >> 3;
-    std::size_t rectBytes = (5 + 4 * bits + 7) / 8;
-    std::size_t offset = rectBytes + 4;
-    if (offset > body.size())
-        return std::nullopt;
-    return offset;
-}
-
 } // namespace
 
 std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie,
     std::span<const std::string_view> liveVariables)
 {
-    if (movie.size() < kHeaderSize || movie[1] != 'W' || movie[2] != 'S')
+    // An LZMA-compressed movie would have to be compressed again by LZMA,
+    // far slower than the player's start allows for.
+    auto file = SwfFile::open(movie);
+    if (!file || file->header().compression == SwfCompression::Lzma)
         return std::nullopt;
-    bool compressed = movie[0] == 'C';
-    if (!compressed && movie[0] != 'F')
-        return std::nullopt;
-    std::uint32_t fileLength = std::uint32_t(movie[4]) | std::uint32_t(movie[5]) << 8 | std::uint32_t(movie[6]) << 16
-        | std::uint32_t(movie[7]) << 24;
-    if (fileLength < kHeaderSize)
-        return std::nullopt;
-
-    std::span<const std::uint8_t> rest = movie.subspan(kHeaderSize);
-    Bytes body;
-    if (compressed) {
-        auto plain = inflated(rest, fileLength - kHeaderSize);
-        if (!plain)
-            return std::nullopt;
-        body = std::move(*plain);
-    } else {
-        body.assign(rest.begin(),
-            rest.begin() + std::ptrdiff_t(std::min<std::size_t>(rest.size(), fileLength - kHeaderSize)));
-    }
-
-    auto offset = firstTagOffset(body);
+    const std::uint32_t fileLength = file->header().fileLength;
+    const bool compressed = file->header().compression == SwfCompression::Zlib;
+    auto offset = file->firstTagOffset();
     if (!offset)
         return std::nullopt;
-    std::size_t at = *offset;
+
+    // The action goes ahead of the first tag that is not a file-level one.
+    std::span<const std::uint8_t> tags = file->body().subspan(*offset);
+    SwfTagReader reader(tags);
+    std::size_t at = 0;
     while (true) {
-        if (at + 2 > body.size())
+        auto tag = reader.next();
+        if (!tag)
             return std::nullopt;
-        std::uint16_t codeAndLength = std::uint16_t(body[at] | body[at + 1] << 8);
-        std::uint16_t code = codeAndLength >> 6;
-        std::size_t headerLength = 2;
-        std::size_t length = codeAndLength & 0x3f;
-        if (length == 0x3f) {
-            if (at + 6 > body.size())
-                return std::nullopt;
-            length = std::size_t(body[at + 2]) | std::size_t(body[at + 3]) << 8 | std::size_t(body[at + 4]) << 16
-                | std::size_t(body[at + 5]) << 24;
-            headerLength = 6;
-        }
-        if (at + headerLength + length > body.size())
+        if (TagCode(tag->code) == TagCode::FileAttributes && !tag->body.empty()
+            && (tag->body[0] & swfgen::kFileAttributesActionScript3))
             return std::nullopt;
-        if (TagCode(code) == TagCode::FileAttributes && length >= 1
-            && (body[at + headerLength] & swfgen::kFileAttributesActionScript3))
-            return std::nullopt;
-        if (TagCode(code) == TagCode::End || !isFileLevelTag(code))
+        if (TagCode(tag->code) == TagCode::End || !isFileLevelTag(tag->code)) {
+            at = *offset + tag->offset;
             break;
-        at += headerLength + length;
+        }
     }
+    Bytes body = file->releaseBody();
 
     // The action names the length of the file it is in, which does not
     // depend on the number (pushed at a fixed width); a length past what the
@@ -151,12 +96,12 @@ std::optional<Bytes> withSetVariableCallback(std::span<const std::uint8_t> movie
             std::uint32_t(std::min<std::size_t>(movie.size(), UINT32_MAX))}));
     };
     Bytes tag = actionTag(fileLength);
-    Bytes named = actionTag(std::uint32_t(kHeaderSize + body.size() + tag.size()));
+    Bytes named = actionTag(std::uint32_t(kSwfHeaderSize + body.size() + tag.size()));
     tag = named.size() == tag.size() ? std::move(named) : actionTag(0);
     body.insert(body.begin() + std::ptrdiff_t(at), tag.begin(), tag.end());
-    const auto newLength = std::uint32_t(kHeaderSize + body.size());
+    const auto newLength = std::uint32_t(kSwfHeaderSize + body.size());
 
-    Bytes out(movie.begin(), movie.begin() + kHeaderSize);
+    Bytes out(movie.begin(), movie.begin() + kSwfHeaderSize);
     for (int i = 0; i < 4; ++i)
         out[4 + std::size_t(i)] = std::uint8_t(newLength >> (8 * i));
     if (compressed) {
