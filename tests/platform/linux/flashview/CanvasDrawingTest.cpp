@@ -328,7 +328,7 @@ Tag Placement3::tag() const
     w.u16(flags);
     w.u16(1);
     w.u16(1);
-    swfgen::writeMatrix(w, {200, 200});
+    swfgen::writeMatrix(w, swfgen::Translation {200, 200});
     w.string("clip");
     if (m_filters) {
         w.u8(std::uint32_t(m_filters->size()));
@@ -413,7 +413,7 @@ Tag button2Tag(std::uint8_t recordFlags, const Bytes& conditionActions)
     w.u8(0x08 | recordFlags); // hit state
     w.u16(1);
     w.u16(1);
-    swfgen::writeMatrix(w, {});
+    swfgen::writeMatrix(w, swfgen::Translation {});
     w.u8(0); // a colour transform with no fields
     if (recordFlags & 0x10) {
         w.u8(1);
