@@ -608,27 +608,32 @@ TEST_F(FlashViewTest, AMoviesNavigationToItsOwnPageIsRefused)
         {"flashplayer://bundle/x/../_player/player.html", "", std::nullopt},
         {"flashplayer://bundle/_player/./player.html", "_parent", Method::Get},
     };
-    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
-        evaluate(a, externalCall("started", {}));
-        for (const Navigation& navigation : navigations) {
-            if (!navigation.method) {
-                a.getUrl(navigation.url, navigation.target);
-                continue;
-            }
-            a.push({std::string(navigation.url)}).push({std::string(navigation.target)}).getUrl2(*navigation.method);
-        }
-    });
     std::string folder = "file:///srv/course/";
-    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
-    ASSERT_TRUE(runUntil([&] { return delegate.navigations.size() >= std::size(navigations); }, 120))
-        << "navigations: " << testing::PrintToString(delegate.navigations) << " log: "
-        << testing::PrintToString(log.lines);
-    runUntil([] { return false; }, 3);
-    EXPECT_EQ(delegate.losses, 0) << testing::PrintToString(log.lines);
-    EXPECT_EQ(std::count(delegate.calls.begin(), delegate.calls.end(), "started"), 1)
-        << "the movie started again: " << testing::PrintToString(log.lines);
-    for (const std::string& navigation : delegate.navigations)
-        EXPECT_NE(navigation.find("/_player/player.html 0"), std::string::npos) << navigation;
+    auto starts = [&] { return std::count(delegate.calls.begin(), delegate.calls.end(), "started"); };
+    // One movie a navigation: a page navigated again before the engine asks
+    // about the first navigation asks only about the last.
+    for (long loaded = 1; const Navigation& navigation : navigations) {
+        SCOPED_TRACE(navigation.url + std::string(" ") + navigation.target);
+        swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+            evaluate(a, externalCall("started", {}));
+            if (!navigation.method)
+                a.getUrl(navigation.url, navigation.target);
+            else
+                a.push({std::string(navigation.url)})
+                    .push({std::string(navigation.target)})
+                    .getUrl2(*navigation.method);
+        });
+        const std::size_t asked = delegate.navigations.size();
+        view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+        ASSERT_TRUE(runUntil([&] { return delegate.navigations.size() > asked; }, 120))
+            << "log: " << testing::PrintToString(log.lines);
+        EXPECT_NE(delegate.navigations.back().find("/_player/player.html"), std::string::npos)
+            << delegate.navigations.back();
+        EXPECT_TRUE(delegate.navigations.back().ends_with(" 0")) << delegate.navigations.back();
+        runUntil([] { return false; }, 1);
+        EXPECT_EQ(delegate.losses, 0) << testing::PrintToString(log.lines);
+        EXPECT_EQ(starts(), loaded++) << "the movie started again: " << testing::PrintToString(log.lines);
+    }
 }
 
 // Under the test environment's PulseAudio server only: what the
