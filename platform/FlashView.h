@@ -81,7 +81,7 @@ public:
     // The movies the main movie may load, given before it is: a view whose
     // drawing depends on what they ask for reads them. Views that draw every
     // movie alike leave them.
-    virtual void setCourseMovies(std::shared_ptr<const CourseMovies> /*movies*/) { }
+    virtual void setCourseMovies(const std::shared_ptr<const CourseMovies>& /*movies*/) { }
 };
 
 class ESFIAPreferences {

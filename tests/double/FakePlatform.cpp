@@ -291,10 +291,10 @@ void FakeFlashView::setVariableToValue(const std::string& name, const std::strin
     variables[name] = value;
 }
 
-void FakeFlashView::setCourseMovies(std::shared_ptr<const platform::CourseMovies> movies)
+void FakeFlashView::setCourseMovies(const std::shared_ptr<const platform::CourseMovies>& movies)
 {
     m_log.add(std::string("flashView.setCourseMovies ") + (movies ? movies->sourcePath() : "nil"));
-    courseMovies = std::move(movies);
+    courseMovies = movies;
 }
 
 platform::ESFIAPreferences& FakeFlashPlayer::sharedPreferences()

@@ -194,7 +194,7 @@ public:
     void loadMovieAtURLWithBaseURL(const platform::Bytes& movie, const platform::URL& movieURL,
         const platform::URL& baseURL) override;
     void setVariableToValue(const std::string& name, const std::string& value) override;
-    void setCourseMovies(std::shared_ptr<const platform::CourseMovies> movies) override;
+    void setCourseMovies(const std::shared_ptr<const platform::CourseMovies>& movies) override;
 
     platform::ESFlashViewDelegate* delegate() const { return m_delegate; }
     std::shared_ptr<const platform::CourseMovies> courseMovies;

@@ -55,7 +55,7 @@ public:
     void setDelegate(ESFlashViewDelegate* delegate) override { m_delegate = delegate; }
     void loadMovieAtURLWithBaseURL(const Bytes& movie, const URL& movieURL, const URL& baseURL) override;
     void setVariableToValue(const std::string& name, const std::string& value) override;
-    void setCourseMovies(std::shared_ptr<const CourseMovies> movies) override { m_courseMovies = std::move(movies); }
+    void setCourseMovies(const std::shared_ptr<const CourseMovies>& movies) override { m_courseMovies = movies; }
 
     // NativeView
     GtkWidget* widget() const override { return GTK_WIDGET(m_webView); }

@@ -51,7 +51,7 @@ const Event kTrap = [](Machine& m) { m.page.playerStopped("RuntimeError: unreach
 const Event kEndedByView = [](Machine& m) { m.page.webProcessEnded(true, false); };
 const Event kCrash = [](Machine& m) { m.page.webProcessEnded(false, true); };
 const Event kKilled = [](Machine& m) { m.page.webProcessEnded(false, false); };
-Event after(std::chrono::seconds wait, Event event)
+Event after(std::chrono::seconds wait, const Event& event)
 {
     return [=](Machine& m) {
         m.now += wait;
