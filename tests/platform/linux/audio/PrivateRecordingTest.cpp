@@ -47,7 +47,7 @@ struct stat statusOf(const fs::path& path)
 // Records SECONDS of a tone at 44.1 kHz stereo into PATH through the writer.
 bool recordTone(const std::string& path, double seconds, double frequency)
 {
-    auto writer = AacFileWriter::create(path, 44100, 2);
+    auto writer = AacFileWriter::create(path, 44100, 2).value_or(nullptr);
     if (!writer || !writer->setClientFormat(44100, 2) || !writer->start())
         return false;
     constexpr std::size_t kBlock = 512;
@@ -60,7 +60,7 @@ bool recordTone(const std::string& path, double seconds, double frequency)
             std::this_thread::yield();
         writer->write(planes, kBlock);
     }
-    return writer->finish();
+    return writer->finish().has_value();
 }
 
 class PrivateRecording : public ::testing::Test {
