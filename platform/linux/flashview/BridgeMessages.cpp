@@ -45,14 +45,18 @@ Json jsonOfValue(const Value& value)
 
 } // namespace
 
-std::optional<BridgeCall> parseBridgeCall(std::string_view json)
+Result<BridgeCall> parseBridgeCall(std::string_view json)
 {
     Json root = Json::parse(json.begin(), json.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object())
-        return std::nullopt;
+    if (root.is_discarded())
+        return Failure {"no JSON"};
+    if (!root.is_object())
+        return Failure {"no JSON object"};
     auto name = root.find("name");
-    if (name == root.end() || !name->is_string())
-        return std::nullopt;
+    if (name == root.end())
+        return Failure {"no name"};
+    if (!name->is_string())
+        return Failure {"a name that is no string"};
     BridgeCall call;
     call.name = name->get<std::string>();
     auto arguments = root.find("arguments");

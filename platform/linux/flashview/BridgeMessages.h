@@ -6,9 +6,9 @@
 // Strings, numbers, booleans and null pass as themselves; an array or object
 // argument reaches the delegate as its JSON text.
 
+#include "platform/Result.h"
 #include "platform/Value.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +23,8 @@ struct BridgeCall {
 
 using VariableAssignments = std::vector<std::pair<std::string, std::string>>;
 
-std::optional<BridgeCall> parseBridgeCall(std::string_view json);
+// The call JSON carries, or why it carries none.
+Result<BridgeCall> parseBridgeCall(std::string_view json);
 
 std::string bridgeReply(const Value& result, const VariableAssignments& variables);
 

@@ -14,12 +14,7 @@ namespace {
 constexpr const char* kJSON = "application/json";
 
 // The call that a request's body carries.
-Result<BridgeCall> callOf(WebKitURISchemeRequest* request)
-{
-    if (auto call = parseBridgeCall(requestBody(request)))
-        return std::move(*call);
-    return Failure {"no call in the request's body"};
-}
+Result<BridgeCall> callOf(WebKitURISchemeRequest* request) { return parseBridgeCall(requestBody(request)); }
 
 } // namespace
 
