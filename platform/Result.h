@@ -50,8 +50,8 @@ struct Failure {
     std::string reason;
 
     // WHAT, then why the last system call failed: "cannot open /x: No such
-    // file or directory". Called right after the failed call; errno is read
-    // before anything else can change it.
+    // file or directory". Called right after the failed call: errno is read
+    // on entry, before the reason's text is made.
     static Failure fromErrno(std::string_view what)
     {
         const int code = errno;
