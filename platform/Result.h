@@ -16,12 +16,28 @@
 //   else
 //       systemLog("settings: " + settings.failure().reason);
 //
+// An operation made of others that can fail passes their failure on with
+// GG_TRY, which gives the value or returns the failure from the enclosing
+// function (as SerenityOS's TRY does); a failed system call's reason is
+// Failure::fromErrno:
+//
+//   Result<Settings> loadSettings(const std::string& path)
+//   {
+//       const std::string text = GG_TRY(readSettings(path));
+//       if (::chmod(path.c_str(), 0600) != 0)
+//           return Failure::fromErrno("cannot close " + path + " to others");
+//       return parse(text);
+//   }
+//
 // Its names follow std::expected (C++23, which the toolchain's C++20 does
 // not have) where they overlap: has_value, value, operator*, operator->,
 // value_or; the failure is failure() rather than error().
 
 #include <cassert>
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -32,6 +48,15 @@ namespace platform {
 // line after the operation's name ("no file /x/player.html").
 struct Failure {
     std::string reason;
+
+    // WHAT, then why the last system call failed: "cannot open /x: No such
+    // file or directory". Called right after the failed call: errno is read
+    // on entry, before the reason's text is made.
+    static Failure fromErrno(std::string_view what)
+    {
+        const int code = errno;
+        return Failure {std::string(what) + ": " + std::strerror(code)};
+    }
 };
 
 template<typename T>
@@ -92,12 +117,23 @@ public:
     {
         return has_value() ? value() : T(std::forward<U>(fallback));
     }
+    // Takes the value out (one that cannot be copied, say).
+    template<typename U>
+    T value_or(U&& fallback) &&
+    {
+        return has_value() ? std::move(*this).value() : T(std::forward<U>(fallback));
+    }
 
     // Only on a result without a value (checked in debug builds).
-    const Failure& failure() const
+    const Failure& failure() const&
     {
         assert(!has_value());
         return std::get<1>(m_state);
+    }
+    Failure&& failure() &&
+    {
+        assert(!has_value());
+        return std::get<1>(std::move(m_state));
     }
 
 private:
@@ -113,11 +149,18 @@ public:
 
     bool has_value() const { return !m_failed; }
     explicit operator bool() const { return has_value(); }
+    // Nothing, as std::expected<void> gives (checked in debug builds).
+    void value() const { assert(has_value()); }
 
-    const Failure& failure() const
+    const Failure& failure() const&
     {
         assert(m_failed);
         return m_failure;
+    }
+    Failure&& failure() &&
+    {
+        assert(m_failed);
+        return std::move(m_failure);
     }
 
 private:
@@ -126,3 +169,20 @@ private:
 };
 
 } // namespace platform
+
+// GG_TRY(EXPR): EXPR's value when the Result EXPR gives has one (nothing for
+// a Result<void>), or else a return of its failure from the enclosing
+// function, which returns a Result of any type. A value is moved out of a
+// temporary result and copied out of a named one. A GNU statement
+// expression, which g++ and clang both take (__extension__: not ISO C++);
+// each use has a name of its own, so that uses nest.
+#define GG_TRY(...) GG_TRY_NAMED(GG_TRY_JOIN(ggTried, __COUNTER__), __VA_ARGS__)
+#define GG_TRY_JOIN(a, b) GG_TRY_JOIN_EXPANDED(a, b)
+#define GG_TRY_JOIN_EXPANDED(a, b) a##b
+#define GG_TRY_NAMED(tried, ...)                                                                                       \
+    __extension__({                                                                                                    \
+        auto&& tried = (__VA_ARGS__);                                                                                  \
+        if (!tried)                                                                                                    \
+            return ::platform::Failure(std::forward<decltype(tried)>(tried).failure());                                \
+        std::forward<decltype(tried)>(tried).value();                                                                  \
+    })

@@ -10,6 +10,7 @@
 
 #include "platform/Application.h"
 #include "platform/AudioToolbox.h"
+#include "platform/Result.h"
 #include "platform/linux/audio/AacExtAudioFile.h"
 #include "platform/linux/audio/AacFileWriter.h"
 #include "platform/linux/audio/HalInputUnit.h"
@@ -211,6 +212,15 @@ void BM_InputProcedureOnCaptureThread(benchmark::State& state)
 }
 BENCHMARK(BM_InputProcedureOnCaptureThread)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A writer of 44.1 kHz stereo taking stereo audio of RATE, started.
+Result<std::unique_ptr<linux_audio::AacFileWriter>> startedWriter(const std::string& path, double rate)
+{
+    auto writer = GG_TRY(linux_audio::AacFileWriter::create(path, 44100, 2));
+    GG_TRY(writer->setClientFormat(rate, 2));
+    GG_TRY(writer->start());
+    return writer;
+}
+
 // Encoding speed: 20 s of a 48 kHz stereo signal through the ring, the
 // resampler and the AAC encoder into a file, against the clock. The signal
 // runs on from block to block (two tones, one of them swelling and fading
@@ -237,16 +247,22 @@ void BM_AacEncodingSpeed(benchmark::State& state)
     }
     double audioSeconds = 0;
     for (auto _ : state) {
-        auto writer = linux_audio::AacFileWriter::create(directory + "/encoded", 44100, 2);
-        writer->setClientFormat(kRate, 2);
-        writer->start();
+        auto started = startedWriter(directory + "/encoded", kRate);
+        if (!started) {
+            state.SkipWithError(started.failure().reason.c_str());
+            return;
+        }
+        const auto writer = std::move(started).value();
         for (std::size_t written = 0; written + kBlock <= kFrames; written += kBlock) {
             while (writer->queuedFrames() + kBlock > writer->queueCapacity())
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
             const float* planes[] = {left.data() + written, right.data() + written};
             writer->write(planes, kBlock);
         }
-        writer->finish();
+        if (auto finished = writer->finish(); !finished) {
+            state.SkipWithError(finished.failure().reason.c_str());
+            return;
+        }
         audioSeconds += kSeconds;
     }
     state.counters["x_realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);

@@ -14,9 +14,9 @@ bool isWord(const std::string& s)
 
 } // namespace
 
-ParsedLessons parseLessons(std::string_view text)
+platform::Result<std::vector<Lesson>> parseLessons(std::string_view text)
 {
-    ParsedLessons out;
+    std::vector<Lesson> lessons;
     std::istringstream in {std::string(text)};
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -29,17 +29,14 @@ ParsedLessons parseLessons(std::string_view text)
         if (names.empty())
             continue;
         const bool wordsOk = std::all_of(names.begin(), names.end(), isWord);
-        if (!wordsOk || names.size() != kWordsPerLesson + 1) {
-            out.error = "line " + std::to_string(number) + ": a rhyme and " + std::to_string(kWordsPerLesson)
-                + " words in small letters expected";
-            out.lessons.clear();
-            return out;
-        }
-        out.lessons.push_back({names[0], {names.begin() + 1, names.end()}});
+        if (!wordsOk || names.size() != kWordsPerLesson + 1)
+            return platform::Failure {"line " + std::to_string(number) + ": a rhyme and "
+                + std::to_string(kWordsPerLesson) + " words in small letters expected"};
+        lessons.push_back({names[0], {names.begin() + 1, names.end()}});
     }
-    if (out.lessons.empty() || out.lessons.size() > kMostLessons)
-        out.error = "1 to " + std::to_string(kMostLessons) + " lessons expected";
-    return out;
+    if (lessons.empty() || lessons.size() > kMostLessons)
+        return platform::Failure {"1 to " + std::to_string(kMostLessons) + " lessons expected"};
+    return lessons;
 }
 
 std::string lessonUrl(const Lesson& lesson) { return "data/wrapper/swf/Lesson-" + lesson.rhyme + ".swf"; }

@@ -1,6 +1,7 @@
 #pragma once
 // The lessons of the course and their words, as lessons.txt lists them.
-#include <optional>
+#include "platform/Result.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +13,11 @@ struct Lesson {
     std::vector<std::string> words;
 };
 
-struct ParsedLessons {
-    std::vector<Lesson> lessons;
-    std::optional<std::string> error;
-};
-
 constexpr std::size_t kWordsPerLesson = 3; // the lesson page has three cards
 constexpr std::size_t kMostLessons = 3; // the menu has three cards
 
 // One lesson a line: the rhyme, then its words, in small letters; "#" starts a comment.
-ParsedLessons parseLessons(std::string_view text);
+platform::Result<std::vector<Lesson>> parseLessons(std::string_view text);
 
 // data/wrapper/swf/Lesson-at.swf: where the main movie asks for the lesson.
 std::string lessonUrl(const Lesson& lesson);

@@ -42,12 +42,12 @@ swfgen::PcmSound voice(const fs::path& wav)
 {
     const std::string bytes = readAll(wav);
     const auto read = demo::readWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    if (read.error)
-        throw std::runtime_error(wav.string() + ": " + *read.error);
+    if (!read)
+        throw std::runtime_error(wav.string() + ": " + read.failure().reason);
     swfgen::PcmSound pcm;
-    pcm.sampleRate = read.sound.sampleRate;
-    pcm.samples.reserve(read.sound.samples.size());
-    for (const float s : read.sound.samples)
+    pcm.sampleRate = read->sampleRate;
+    pcm.samples.reserve(read->samples.size());
+    for (const float s : read->samples)
         pcm.samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0F, 1.0F) * 32767.0F)));
     return pcm;
 }
@@ -62,14 +62,15 @@ int main(int argc, char** argv)
     }
     try {
         const auto parsed = lessons::parseLessons(readAll(argv[1]));
-        if (parsed.error)
-            throw std::runtime_error(std::string(argv[1]) + ": " + *parsed.error);
+        if (!parsed)
+            throw std::runtime_error(std::string(argv[1]) + ": " + parsed.failure().reason);
+        const std::vector<lessons::Lesson>& course = *parsed;
         const fs::path speech = argv[2];
         const fs::path content = argv[4];
         write(argv[3], lessons::mainMovie());
-        write(content / "data/wrapper/swf/Menu.swf", lessons::menuMovie(parsed.lessons));
-        for (std::size_t i = 0; i < parsed.lessons.size(); ++i) {
-            const lessons::Lesson& lesson = parsed.lessons[i];
+        write(content / "data/wrapper/swf/Menu.swf", lessons::menuMovie(course));
+        for (std::size_t i = 0; i < course.size(); ++i) {
+            const lessons::Lesson& lesson = course[i];
             std::vector<swfgen::PcmSound> voices;
             for (const std::string& word : lesson.words)
                 voices.push_back(voice(speech / (word + ".wav")));

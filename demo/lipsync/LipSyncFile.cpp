@@ -1,19 +1,16 @@
 #include "LipSyncFile.h"
 
 #include <cctype>
+#include <string>
 
 namespace demo {
 
-ParsedCodes parseLipSyncCodes(std::string_view text)
+platform::Result<std::vector<std::uint8_t>> parseLipSyncCodes(std::string_view text)
 {
-    ParsedCodes out;
+    std::vector<std::uint8_t> codes;
     int line = 1;
     std::size_t i = 0;
-    auto fail = [&](const std::string& why) {
-        out.codes.clear();
-        out.error = "line " + std::to_string(line) + ": " + why;
-        return out;
-    };
+    auto fail = [&](const std::string& why) { return platform::Failure {"line " + std::to_string(line) + ": " + why}; };
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\n') {
@@ -35,14 +32,14 @@ ParsedCodes parseLipSyncCodes(std::string_view text)
             if (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '#') {
                 return fail("unexpected character after a code");
             }
-            if (out.codes.size() == kMostLipSyncCodes)
+            if (codes.size() == kMostLipSyncCodes)
                 return fail("more than " + std::to_string(kMostLipSyncCodes) + " codes");
-            out.codes.push_back(static_cast<std::uint8_t>(value));
+            codes.push_back(static_cast<std::uint8_t>(value));
         } else {
             return fail(std::string("unexpected character '") + c + "'");
         }
     }
-    return out;
+    return codes;
 }
 
 std::vector<std::uint8_t> lipSyncFileBytes(const std::vector<std::uint8_t>& codes)

@@ -2,11 +2,10 @@
 // Lip-sync codes from speech: how far the mouth is open in each frame of the movie,
 // from the loudness of the sound in that frame.
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "WavFile.h"
+#include "platform/Result.h"
 
 namespace demo {
 
@@ -17,14 +16,10 @@ constexpr double kMouthShutBelowDb = -45.0;
 constexpr int kWidestMouth = 9;
 constexpr int kMostFramesPerSecond = 120;
 
-struct LipSyncCodes {
-    std::vector<std::uint8_t> codes;
-    std::optional<std::string> error;
-};
-
 // One code per frame of 1/framesPerSecond s, from the sound's start; the last frame may be
 // partial. Each frame's RMS level maps linearly, between kMouthShutBelowDb (code 1) and
 // the loudest frame of the sound (kWidestMouth), onto the openings; quieter frames give 0.
-LipSyncCodes lipSyncCodesFromSound(const Sound& sound, int framesPerSecond);
+// Fails on a frame rate out of range or a sound too long for a lip-sync file.
+platform::Result<std::vector<std::uint8_t>> lipSyncCodesFromSound(const Sound& sound, int framesPerSecond);
 
 } // namespace demo

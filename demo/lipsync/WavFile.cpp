@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace demo {
+
+using platform::Failure;
 
 namespace {
 
@@ -51,24 +55,17 @@ float sampleAt(std::span<const std::uint8_t> data, std::size_t at, const Format&
     return static_cast<float>(value) / 2147483648.0F;
 }
 
-ReadSound failure(std::string why)
-{
-    ReadSound out;
-    out.error = std::move(why);
-    return out;
-}
-
 } // namespace
 
-ReadSound readWav(std::span<const std::uint8_t> bytes)
+platform::Result<Sound> readWav(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
-        return failure("the file is empty");
+        return Failure {"the file is empty"};
     if (bytes.size() > kLargestWavFile)
-        return failure(
-            "the file is larger than " + std::to_string(kLargestWavFile / (std::size_t {1024} * 1024)) + " MiB");
+        return Failure {
+            "the file is larger than " + std::to_string(kLargestWavFile / (std::size_t {1024} * 1024)) + " MiB"};
     if (bytes.size() < 12 || !tagIs(bytes, 0, "RIFF") || !tagIs(bytes, 8, "WAVE"))
-        return failure("not a WAV file (no RIFF/WAVE header)");
+        return Failure {"not a WAV file (no RIFF/WAVE header)"};
 
     std::optional<Format> format;
     std::span<const std::uint8_t> data;
@@ -81,7 +78,7 @@ ReadSound readWav(std::span<const std::uint8_t> bytes)
         const std::size_t available = std::min<std::size_t>(size, bytes.size() - body);
         if (tagIs(bytes, at, "fmt ")) {
             if (available < 16)
-                return failure("the format chunk is too short");
+                return Failure {"the format chunk is too short"};
             Format f;
             f.code = static_cast<std::uint16_t>(le(bytes, body, 2));
             f.channels = static_cast<std::uint16_t>(le(bytes, body + 2, 2));
@@ -98,33 +95,33 @@ ReadSound readWav(std::span<const std::uint8_t> bytes)
         at = body + size + (size & 1U); // chunks are padded to an even length
     }
     if (!format)
-        return failure("no format chunk");
+        return Failure {"no format chunk"};
     const Format& f = *format;
     const bool integer = f.code == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     const bool floating = f.code == kFormatFloat && f.bits == 32;
     if (!integer && !floating) {
-        return failure("unsupported sample format (format " + std::to_string(f.code) + ", " + std::to_string(f.bits)
-            + " bits): use integer PCM of 8, 16, 24 or 32 bits or 32-bit float");
+        return Failure {"unsupported sample format (format " + std::to_string(f.code) + ", " + std::to_string(f.bits)
+            + " bits): use integer PCM of 8, 16, 24 or 32 bits or 32-bit float"};
     }
     if (f.channels == 0 || f.rate == 0)
-        return failure("the format chunk gives no channels or no sample rate");
+        return Failure {"the format chunk gives no channels or no sample rate"};
     if (!haveData)
-        return failure("no data chunk");
+        return Failure {"no data chunk"};
     const std::size_t frameBytes = static_cast<std::size_t>(f.channels) * (f.bits / 8);
     const std::size_t frames = data.size() / frameBytes;
     if (frames == 0)
-        return failure("the file holds no sound");
+        return Failure {"the file holds no sound"};
 
-    ReadSound out;
-    out.sound.sampleRate = f.rate;
-    out.sound.samples.resize(frames);
+    Sound sound;
+    sound.sampleRate = f.rate;
+    sound.samples.resize(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         float sum = 0;
         for (std::size_t c = 0; c < f.channels; ++c)
             sum += sampleAt(data, i * frameBytes + c * (f.bits / 8), f);
-        out.sound.samples[i] = sum / static_cast<float>(f.channels);
+        sound.samples[i] = sum / static_cast<float>(f.channels);
     }
-    return out;
+    return sound;
 }
 
 std::vector<std::uint8_t> wavFileBytes(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate)

@@ -1,11 +1,11 @@
 #pragma once
 // The sound of a WAV file, as the lip-sync maker and the lesson course read it: integer PCM
 // of 8, 16, 24 or 32 bits or 32-bit floating point, any rate, channels mixed to one.
+#include "platform/Result.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace demo {
@@ -19,12 +19,8 @@ struct Sound {
     std::vector<float> samples; // mono, full scale -1..1
 };
 
-struct ReadSound {
-    Sound sound;
-    std::optional<std::string> error; // set when the bytes are no WAV file this reader takes
-};
-
-ReadSound readWav(std::span<const std::uint8_t> bytes);
+// The sound, or why the bytes are no WAV file this reader takes.
+platform::Result<Sound> readWav(std::span<const std::uint8_t> bytes);
 
 // A WAV file of 16-bit mono PCM, as the tests and the build's tools write one.
 std::vector<std::uint8_t> wavFileBytes(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate);

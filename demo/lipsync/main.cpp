@@ -135,16 +135,16 @@ bool codesFromWav(const std::string& path, int fps, std::vector<std::uint8_t>& c
         return false;
     }
     const auto read = demo::readWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    if (read.error) {
-        std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), read.error->c_str());
+    if (!read) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), read.failure().reason.c_str());
         return false;
     }
-    const auto made = demo::lipSyncCodesFromSound(read.sound, fps);
-    if (made.error) {
-        std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), made.error->c_str());
+    auto made = demo::lipSyncCodesFromSound(*read, fps);
+    if (!made) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), made.failure().reason.c_str());
         return false;
     }
-    codes = made.codes;
+    codes = std::move(*made);
     return true;
 }
 
@@ -177,12 +177,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "glyphgrove-lipsync: cannot read %s\n", input.c_str());
             return kFailed;
         }
-        const demo::ParsedCodes parsed = demo::parseLipSyncCodes(text);
-        if (parsed.error) {
-            std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", input.c_str(), parsed.error->c_str());
+        auto parsed = demo::parseLipSyncCodes(text);
+        if (!parsed) {
+            std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", input.c_str(), parsed.failure().reason.c_str());
             return kFailed;
         }
-        codes = parsed.codes;
+        codes = std::move(*parsed);
     }
     if (!writeWhole(output, demo::lipSyncFileBytes(codes))) {
         std::fprintf(stderr, "glyphgrove-lipsync: cannot write %s\n", output.c_str());

@@ -25,8 +25,8 @@ std::vector<lessons::Lesson> courseLessons()
 {
     const auto bytes = readFile(GG_TEST_LESSONS_FILE);
     const auto parsed = lessons::parseLessons(std::string(bytes.begin(), bytes.end()));
-    EXPECT_FALSE(parsed.error.has_value());
-    return parsed.lessons;
+    EXPECT_TRUE(parsed) << parsed.failure().reason;
+    return parsed.value_or(std::vector<lessons::Lesson> {});
 }
 
 // The lesson course as the build made it: movies before packing, lip-sync files in the bundle.
@@ -142,7 +142,7 @@ TEST(LessonCourse, LessonsFileRefusesWhatIsNoLesson)
         {"a b c d\ne f g h\ni j k l\nm n o p", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(!lessons::parseLessons(c.text).error.has_value(), c.ok) << c.text;
+        EXPECT_EQ(lessons::parseLessons(c.text).has_value(), c.ok) << c.text;
 }
 
 } // namespace

@@ -29,16 +29,16 @@ TEST(LipSyncCodes, ParsesCodesCommentsAndRefusesWhatIsNoCode)
     };
     for (const Case& c : cases) {
         const auto parsed = parseLipSyncCodes(c.text);
-        EXPECT_EQ(!parsed.error.has_value(), c.ok) << c.text;
-        EXPECT_EQ(parsed.codes, c.codes) << c.text;
+        EXPECT_EQ(parsed.has_value(), c.ok) << c.text;
+        EXPECT_EQ(parsed.value_or(std::vector<std::uint8_t> {}), c.codes) << c.text;
     }
 }
 
 TEST(LipSyncCodes, ErrorNamesTheLine)
 {
     const auto parsed = parseLipSyncCodes("1\n2\n99\n");
-    ASSERT_TRUE(parsed.error.has_value());
-    EXPECT_NE(parsed.error->find("line 3"), std::string::npos) << *parsed.error;
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.failure().reason.find("line 3"), std::string::npos) << parsed.failure().reason;
 }
 
 TEST(LipSyncCodes, RefusesMoreCodesThanTheReaderHolds)
@@ -46,8 +46,8 @@ TEST(LipSyncCodes, RefusesMoreCodesThanTheReaderHolds)
     std::string many;
     for (std::size_t i = 0; i < demo::kMostLipSyncCodes; ++i)
         many += "1 ";
-    EXPECT_FALSE(parseLipSyncCodes(many).error.has_value());
-    EXPECT_TRUE(parseLipSyncCodes(many + "1").error.has_value());
+    EXPECT_TRUE(parseLipSyncCodes(many));
+    EXPECT_FALSE(parseLipSyncCodes(many + "1"));
 }
 
 TEST(LipSyncFile, LayoutIsHeaderCountSpareBytesThenCodes)

@@ -68,20 +68,20 @@ TEST(SpeechLipSync, CodeRunsFollowTheSignalsLoudness)
     };
     for (const Case& c : cases) {
         const auto made = lipSyncCodesFromSound(signal(c.pieces), c.fps);
-        ASSERT_FALSE(made.error.has_value()) << c.name;
-        EXPECT_EQ(runs(made.codes), c.expected) << c.name;
+        ASSERT_TRUE(made) << c.name;
+        EXPECT_EQ(runs(*made), c.expected) << c.name;
     }
 }
 
 TEST(SpeechLipSync, RefusesFrameRatesOutOfRangeAndSoundsLongerThanAFileHolds)
 {
     const Sound second = signal({{1.0, 0.5}});
-    EXPECT_TRUE(lipSyncCodesFromSound(second, 0).error.has_value());
-    EXPECT_TRUE(lipSyncCodesFromSound(second, demo::kMostFramesPerSecond + 1).error.has_value());
+    EXPECT_FALSE(lipSyncCodesFromSound(second, 0));
+    EXPECT_FALSE(lipSyncCodesFromSound(second, demo::kMostFramesPerSecond + 1));
     Sound tooLong;
     tooLong.sampleRate = 100;
     tooLong.samples.assign(std::size_t {100} * 1501, 0.5F); // 30020 frames at 20 a second
-    EXPECT_TRUE(lipSyncCodesFromSound(tooLong, 20).error.has_value());
+    EXPECT_FALSE(lipSyncCodesFromSound(tooLong, 20));
 }
 
 std::vector<std::uint8_t> header(std::uint16_t format, std::uint16_t channels, std::uint16_t bits,
@@ -154,11 +154,11 @@ TEST(WavFile, ReadsEverySampleFormatToTheSameMonoSound)
     };
     for (const Case& c : cases) {
         const auto read = readWav(c.file);
-        ASSERT_FALSE(read.error.has_value()) << c.name << ": " << *read.error;
-        EXPECT_EQ(read.sound.sampleRate, 8000U) << c.name;
-        ASSERT_EQ(read.sound.samples.size(), 2U) << c.name;
-        EXPECT_FLOAT_EQ(read.sound.samples[0], 0.5F) << c.name;
-        EXPECT_FLOAT_EQ(read.sound.samples[1], -0.25F) << c.name;
+        ASSERT_TRUE(read) << c.name << ": " << read.failure().reason;
+        EXPECT_EQ(read->sampleRate, 8000U) << c.name;
+        ASSERT_EQ(read->samples.size(), 2U) << c.name;
+        EXPECT_FLOAT_EQ(read->samples[0], 0.5F) << c.name;
+        EXPECT_FLOAT_EQ(read->samples[1], -0.25F) << c.name;
     }
 }
 
@@ -172,8 +172,8 @@ TEST(WavFile, FloatSamplesPastFullScaleClipAndNotANumberIsSilence)
             data.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
     }
     const auto read = readWav(header(3, 1, 32, data));
-    ASSERT_FALSE(read.error.has_value());
-    EXPECT_EQ(read.sound.samples, (std::vector<float> {1.0F, -1.0F, 0.0F, 0.0F}));
+    ASSERT_TRUE(read) << read.failure().reason;
+    EXPECT_EQ(read->samples, (std::vector<float> {1.0F, -1.0F, 0.0F, 0.0F}));
 }
 
 TEST(WavFile, RefusesWhatIsNoUsableWavWithAReason)
@@ -194,18 +194,18 @@ TEST(WavFile, RefusesWhatIsNoUsableWavWithAReason)
     };
     for (const Case& c : cases) {
         const auto read = readWav(c.file);
-        ASSERT_TRUE(read.error.has_value()) << c.name;
-        EXPECT_NE(read.error->find(c.reason), std::string::npos) << c.name << ": " << *read.error;
-        EXPECT_TRUE(read.sound.samples.empty()) << c.name;
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_NE(read.failure().reason.find(c.reason), std::string::npos) << c.name << ": " << read.failure().reason;
+        EXPECT_TRUE(read.value_or(Sound {}).samples.empty()) << c.name;
     }
 }
 
 TEST(WavFile, WrittenFilesReadBack)
 {
     const auto read = readWav(wavFileBytes({0, 16384, -32768}, 22050));
-    ASSERT_FALSE(read.error.has_value());
-    EXPECT_EQ(read.sound.sampleRate, 22050U);
-    EXPECT_EQ(read.sound.samples, (std::vector<float> {0.0F, 0.5F, -1.0F}));
+    ASSERT_TRUE(read) << read.failure().reason;
+    EXPECT_EQ(read->sampleRate, 22050U);
+    EXPECT_EQ(read->samples, (std::vector<float> {0.0F, 0.5F, -1.0F}));
 }
 
 } // namespace

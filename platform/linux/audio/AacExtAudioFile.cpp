@@ -53,9 +53,11 @@ OSStatus AacExtAudioFile::create(const FSRef& directory, const std::string& name
 
     auto writer = AacFileWriter::create(pathInDirectory(directory, name), int(dataFormat.mSampleRate),
         int(dataFormat.mChannelsPerFrame));
+    // The reason stays here: the module has no log, and the status is what
+    // the recorder reports.
     if (!writer)
         return status::kFileNotCreated;
-    file->reset(new AacExtAudioFile(std::move(writer)));
+    file->reset(new AacExtAudioFile(std::move(*writer)));
     return kAudio_NoError;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/linux/audio/AacFileWriter.h"
 
 #include "platform/linux/audio/DescriptorIO.h"
+#include "platform/linux/audio/FFmpegStatus.h"
 #include "platform/linux/audio/PrivateFile.h"
 
 extern "C" {
@@ -16,18 +17,13 @@ extern "C" {
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 namespace platform::linux_audio {
 
 namespace {
 
-std::string describe(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
+// WHAT, then FFmpeg's STATUS in words.
+Failure failed(const std::string& what, int status) { return Failure {what + ": " + describeFFmpegStatus(status)}; }
 
 constexpr int kBitRate = 128000;
 // How often the writer takes what the ring holds: a few device blocks.
@@ -35,17 +31,11 @@ constexpr auto kWriterPeriod = std::chrono::milliseconds(10);
 
 } // namespace
 
-std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, int fileRate, int fileChannels,
-    std::string* error)
+Result<std::unique_ptr<AacFileWriter>> AacFileWriter::create(const std::string& path, int fileRate, int fileChannels)
 {
     std::unique_ptr<AacFileWriter> writer(new AacFileWriter);
-    auto fail = [&](const std::string& why) {
-        if (error)
-            *error = why;
-        return nullptr;
-    };
     if (fileRate <= 0 || fileChannels <= 0 || fileChannels > 8)
-        return fail("unsupported file format");
+        return Failure {"unsupported file format"};
     // Standard error carries the recorder's status lines; libav's notes
     // (the missing .m4a extension, encoder statistics) do not belong there.
     if (av_log_get_level() > AV_LOG_ERROR)
@@ -54,14 +44,14 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, in
     // The muxer is named: the file has no extension to guess it from.
     int status = avformat_alloc_output_context2(&writer->m_format, nullptr, "ipod", path.c_str());
     if (status < 0 || !writer->m_format)
-        return fail("no MPEG-4 audio muxer: " + describe(status));
+        return failed("no MPEG-4 audio muxer", status);
 
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
     if (!codec)
-        return fail("no AAC encoder");
+        return Failure {"no AAC encoder"};
     writer->m_encoder = avcodec_alloc_context3(codec);
     if (!writer->m_encoder)
-        return fail("cannot allocate the encoder");
+        return Failure {"cannot allocate the encoder"};
     AVCodecContext* encoder = writer->m_encoder;
     encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
     encoder->sample_rate = fileRate;
@@ -72,21 +62,17 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, in
     if (writer->m_format->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((status = avcodec_open2(encoder, codec, nullptr)) < 0)
-        return fail("cannot open the AAC encoder: " + describe(status));
+        return failed("cannot open the AAC encoder", status);
 
     writer->m_stream = avformat_new_stream(writer->m_format, nullptr);
     if (!writer->m_stream)
-        return fail("cannot add the audio stream");
+        return Failure {"cannot add the audio stream"};
     writer->m_stream->time_base = encoder->time_base;
     if ((status = avcodec_parameters_from_context(writer->m_stream->codecpar, encoder)) < 0)
-        return fail("cannot describe the audio stream: " + describe(status));
+        return failed("cannot describe the audio stream", status);
 
-    const int fd = createPrivateFile(path);
-    if (fd < 0)
-        return fail("cannot create " + path + ": " + std::strerror(errno));
-    writer->m_format->pb = openDescriptorIO(fd, DescriptorDirection::write);
-    if (!writer->m_format->pb)
-        return fail("out of memory");
+    const int fd = GG_TRY(createPrivateFile(path));
+    writer->m_format->pb = GG_TRY(openDescriptorIO(fd, DescriptorDirection::write));
 
     // Fragments of one second, each written out as soon as it is complete.
     AVDictionary* options = nullptr;
@@ -96,7 +82,7 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, in
     status = avformat_write_header(writer->m_format, &options);
     av_dict_free(&options);
     if (status < 0)
-        return fail("cannot write the file header: " + describe(status));
+        return failed("cannot write the file header", status);
     avio_flush(writer->m_format->pb);
     // From here on the file is completed even if the rest fails.
     writer->m_finished = false;
@@ -105,27 +91,30 @@ std::unique_ptr<AacFileWriter> AacFileWriter::create(const std::string& path, in
     writer->m_packet = av_packet_alloc();
     writer->m_fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, fileChannels, encoder->frame_size * 4);
     if (!writer->m_frame || !writer->m_packet || !writer->m_fifo)
-        return fail("out of memory");
+        return Failure {"out of memory"};
     writer->m_frame->format = AV_SAMPLE_FMT_FLTP;
     writer->m_frame->nb_samples = encoder->frame_size;
     writer->m_frame->sample_rate = fileRate;
     av_channel_layout_copy(&writer->m_frame->ch_layout, &encoder->ch_layout);
-    if (av_frame_get_buffer(writer->m_frame, 0) < 0)
-        return fail("out of memory");
+    if ((status = av_frame_get_buffer(writer->m_frame, 0)) < 0)
+        return failed("cannot allocate the frame", status);
     return writer;
 }
 
 AacFileWriter::~AacFileWriter()
 {
+    // Nobody left to tell why: the file is completed as far as it can be.
     if (!m_finished)
-        finish();
+        static_cast<void>(finish());
     release();
 }
 
 void AacFileWriter::release()
 {
     if (m_format) {
-        closeDescriptorIO(&m_format->pb);
+        // Open still only when the writer was never finished (its creation
+        // failed, and said why).
+        static_cast<void>(closeDescriptorIO(&m_format->pb));
         avformat_free_context(m_format);
         m_format = nullptr;
     }
@@ -141,27 +130,35 @@ void AacFileWriter::release()
 
 int AacFileWriter::fileChannels() const { return m_encoder ? m_encoder->ch_layout.nb_channels : 0; }
 
-bool AacFileWriter::setClientFormat(double rate, int channels)
+Result<void> AacFileWriter::setClientFormat(double rate, int channels)
 {
-    if (isStarted() || !(rate >= 1000 && rate <= 768000) || channels <= 0 || channels > 64)
-        return false;
+    if (isStarted())
+        return Failure {"started already"};
+    if (!(rate >= 1000 && rate <= 768000) || channels <= 0 || channels > 64)
+        return Failure {"unsupported client format"};
     m_clientRate = rate;
     m_clientChannels = channels;
-    return true;
+    return {};
 }
 
-bool AacFileWriter::setChannelMap(const std::vector<int>& map)
+Result<void> AacFileWriter::setChannelMap(const std::vector<int>& map)
 {
-    if (isStarted() || map.empty())
-        return false;
+    if (isStarted())
+        return Failure {"started already"};
+    if (map.empty())
+        return Failure {"an empty channel map"};
     m_channelMap = map;
-    return true;
+    return {};
 }
 
-bool AacFileWriter::start()
+Result<void> AacFileWriter::start()
 {
-    if (isStarted() || m_finished || !m_encoder || m_clientChannels <= 0)
-        return false;
+    if (isStarted())
+        return Failure {"started already"};
+    if (m_finished || !m_encoder)
+        return Failure {"the file is finished"};
+    if (m_clientChannels <= 0)
+        return Failure {"no client format"};
     const int fileRate = m_encoder->sample_rate;
     AVChannelLayout inLayout;
     av_channel_layout_default(&inLayout, m_clientChannels);
@@ -169,7 +166,7 @@ bool AacFileWriter::start()
         AV_SAMPLE_FMT_FLTP, int(std::lround(m_clientRate)), 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     if (status < 0)
-        return false;
+        return failed("cannot set up the resampler", status);
     if (!m_channelMap.empty()) {
         // The mapping names, for each channel the resampler sees, the client
         // channel it takes; with the same count in and out it is the output's.
@@ -181,11 +178,11 @@ bool AacFileWriter::start()
         for (int& channel : map)
             if (channel >= m_clientChannels)
                 channel = -1;
-        if (swr_set_channel_mapping(m_resampler, map.data()) < 0)
-            return false;
+        if ((status = swr_set_channel_mapping(m_resampler, map.data())) < 0)
+            return failed("cannot map the channels", status);
     }
-    if (swr_init(m_resampler) < 0)
-        return false;
+    if ((status = swr_init(m_resampler)) < 0)
+        return failed("cannot start the resampler", status);
 
     m_chunkFrames = 4096;
     m_chunk.assign(std::size_t(m_clientChannels), std::vector<float>(std::size_t(m_chunkFrames)));
@@ -203,7 +200,7 @@ bool AacFileWriter::start()
     m_ring
         = std::make_unique<PlanarRing>(std::size_t(m_clientChannels), std::size_t(std::max(8192.0, m_clientRate * 2)));
     m_thread = std::thread([this] { run(); });
-    return true;
+    return {};
 }
 
 AacFileWriter::WriteResult AacFileWriter::write(const float* const* planes, std::size_t frames)
@@ -220,7 +217,8 @@ void AacFileWriter::run()
     std::unique_lock lock(m_stopLock);
     for (;;) {
         lock.unlock();
-        if (!drainRing()) {
+        if (Result<void> drained = drainRing(); !drained) {
+            m_failure = std::move(drained).failure();
             m_failed = true;
             return;
         }
@@ -232,16 +230,16 @@ void AacFileWriter::run()
     }
 }
 
-bool AacFileWriter::drainRing()
+Result<void> AacFileWriter::drainRing()
 {
     while (std::size_t frames = m_ring->read(m_chunkPlanes.data(), std::size_t(m_chunkFrames))) {
-        if (!convert(m_chunkPlanes.data(), int(frames)) || !encodeFifo(false))
-            return false;
+        GG_TRY(convert(m_chunkPlanes.data(), int(frames)));
+        GG_TRY(encodeFifo(false));
     }
-    return true;
+    return {};
 }
 
-bool AacFileWriter::convert(const float* const* planes, int frames)
+Result<void> AacFileWriter::convert(const float* const* planes, int frames)
 {
     // A null PLANES flushes what the resampler still holds.
     const auto** in = reinterpret_cast<const std::uint8_t**>(const_cast<const float**>(planes));
@@ -249,76 +247,100 @@ bool AacFileWriter::convert(const float* const* planes, int frames)
         int made = swr_convert(m_resampler, m_convertedPlanes.data(), m_convertedCapacity, planes ? in : nullptr,
             planes ? frames : 0);
         if (made < 0)
-            return false;
-        if (made > 0 && av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_convertedPlanes.data()), made) < made)
-            return false;
+            return failed("cannot resample", made);
+        if (made > 0) {
+            const int queued = av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(m_convertedPlanes.data()), made);
+            if (queued < made)
+                return failed("cannot queue the resampled audio", queued < 0 ? queued : AVERROR(ENOMEM));
+        }
         // Input is taken whole; only a flush can need more than one round.
         if (planes || made == 0)
-            return true;
+            return {};
     }
 }
 
-bool AacFileWriter::encodeFifo(bool all)
+Result<void> AacFileWriter::encodeFifo(bool all)
 {
     const int frameSize = m_encoder->frame_size;
     while (av_audio_fifo_size(m_fifo) >= frameSize || (all && av_audio_fifo_size(m_fifo) > 0)) {
-        if (av_frame_make_writable(m_frame) < 0)
-            return false;
+        if (int status = av_frame_make_writable(m_frame); status < 0)
+            return failed("cannot reuse the encoder's frame", status);
         int frames = av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_frame->data), frameSize);
         if (frames <= 0)
-            return false;
+            return failed("cannot take the queued audio", frames < 0 ? frames : AVERROR_BUG);
         m_frame->nb_samples = frames;
         m_frame->pts = m_nextPts;
         m_nextPts += frames;
-        if (!encode(m_frame))
-            return false;
+        GG_TRY(encode(m_frame));
         m_frame->nb_samples = frameSize;
     }
-    return true;
+    return {};
 }
 
-bool AacFileWriter::encode(AVFrame* frame)
+Result<void> AacFileWriter::encode(AVFrame* frame)
 {
-    if (avcodec_send_frame(m_encoder, frame) < 0)
-        return false;
+    if (int status = avcodec_send_frame(m_encoder, frame); status < 0)
+        return failed("cannot encode", status);
     for (;;) {
         int status = avcodec_receive_packet(m_encoder, m_packet);
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
-            return true;
+            return {};
         if (status < 0)
-            return false;
+            return failed("cannot encode", status);
         av_packet_rescale_ts(m_packet, m_encoder->time_base, m_stream->time_base);
         m_packet->stream_index = m_stream->index;
         status = av_interleaved_write_frame(m_format, m_packet);
         av_packet_unref(m_packet);
         if (status < 0)
-            return false;
+            return failed("cannot write to the file", status);
     }
 }
 
-bool AacFileWriter::finish()
+void AacFileWriter::stopWriterThread()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard lock(m_stopLock);
+        m_stopping = true;
+    }
+    m_stopSignal.notify_one();
+    m_thread.join();
+}
+
+// What the ring, the resampler and the encoder still hold, into the file.
+Result<void> AacFileWriter::flushAll()
+{
+    if (m_ring) {
+        GG_TRY(drainRing());
+        GG_TRY(convert(nullptr, 0));
+    }
+    if (!m_fifo || !m_frame || !m_packet)
+        return Failure {"out of memory"};
+    GG_TRY(encodeFifo(true));
+    return encode(nullptr);
+}
+
+Result<void> AacFileWriter::finish()
 {
     if (m_finished)
-        return !m_failed;
+        return m_failed ? Result<void>(m_failure) : Result<void>();
     m_finished = true;
-    if (m_thread.joinable()) {
-        {
-            std::lock_guard lock(m_stopLock);
-            m_stopping = true;
-        }
-        m_stopSignal.notify_one();
-        m_thread.join();
-    }
-    bool ok = !m_failed;
-    if (ok && m_ring)
-        ok = drainRing() && convert(nullptr, 0);
-    ok = ok && m_fifo && m_frame && m_packet && encodeFifo(true) && encode(nullptr);
-    ok = av_write_trailer(m_format) >= 0 && ok;
-    const bool closed = closeDescriptorIO(&m_format->pb);
-    ok = ok && closed;
-    if (!ok)
+    stopWriterThread();
+    Result<void> written = m_failed ? Result<void>(m_failure) : flushAll();
+    // The file's end and its close come whatever failed before: what was
+    // written still plays.
+    const int ended = av_write_trailer(m_format);
+    Result<void> closed = closeDescriptorIO(&m_format->pb);
+    if (written && ended < 0)
+        written = failed("cannot write the file's end", ended);
+    if (written && !closed)
+        written = std::move(closed);
+    if (!written) {
+        m_failure = written.failure();
         m_failed = true;
-    return ok;
+    }
+    return written;
 }
 
 } // namespace platform::linux_audio

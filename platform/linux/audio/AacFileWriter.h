@@ -9,6 +9,7 @@
 // process that dies mid-recording leaves a file that plays up to about the
 // last second instead of one without its index.
 
+#include "platform/Result.h"
 #include "platform/linux/audio/PlanarRing.h"
 
 #include <atomic>
@@ -33,23 +34,21 @@ namespace platform::linux_audio {
 class AacFileWriter {
 public:
     // Creates the file at PATH afresh, 0600 (what was there is unlinked,
-    // never written through), and writes its header. None on failure, with
-    // the reason in ERROR.
-    static std::unique_ptr<AacFileWriter> create(const std::string& path, int fileRate, int fileChannels,
-        std::string* error = nullptr);
+    // never written through), and writes its header.
+    static Result<std::unique_ptr<AacFileWriter>> create(const std::string& path, int fileRate, int fileChannels);
     ~AacFileWriter();
     AacFileWriter(const AacFileWriter&) = delete;
     AacFileWriter& operator=(const AacFileWriter&) = delete;
 
     // Before start: the format of the audio handed to write.
-    bool setClientFormat(double rate, int channels);
+    Result<void> setClientFormat(double rate, int channels);
     // Before start: output channel i takes client channel MAP[i]; -1 mutes it.
-    bool setChannelMap(const std::vector<int>& map);
+    Result<void> setChannelMap(const std::vector<int>& map);
     int fileChannels() const;
     int clientChannels() const { return m_clientChannels; }
 
     // Builds the converter and the ring and starts the writer thread.
-    bool start();
+    Result<void> start();
     bool isStarted() const { return m_thread.joinable(); }
 
     enum class WriteResult { queued, dropped, failed };
@@ -59,8 +58,9 @@ public:
     WriteResult write(const float* const* planes, std::size_t frames);
 
     // Writes what is queued, flushes converter and encoder and completes the
-    // file. Whether the whole file was written.
-    bool finish();
+    // file. Why the whole file was not written, if it was not; a failure of
+    // the writer thread's is kept for this.
+    Result<void> finish();
 
     std::uint64_t droppedFrames() const { return m_ring ? m_ring->droppedFrames() : 0; }
     // Frames handed to write that the writer thread has not taken yet.
@@ -70,10 +70,12 @@ public:
 private:
     AacFileWriter() = default;
     void run();
-    bool drainRing();
-    bool convert(const float* const* planes, int frames);
-    bool encodeFifo(bool all);
-    bool encode(AVFrame* frame);
+    Result<void> drainRing();
+    Result<void> convert(const float* const* planes, int frames);
+    Result<void> encodeFifo(bool all);
+    Result<void> encode(AVFrame* frame);
+    Result<void> flushAll();
+    void stopWriterThread();
     void release();
 
     AVFormatContext* m_format = nullptr;
@@ -104,6 +106,9 @@ private:
     std::condition_variable m_stopSignal;
     bool m_stopping = false;
     std::atomic<bool> m_failed {false};
+    // Why writing failed: set before m_failed, read by finish alone (after
+    // the writer thread has ended).
+    Failure m_failure;
     // Until the header is written there is nothing to complete.
     bool m_finished = true;
     std::int64_t m_nextPts = 0;

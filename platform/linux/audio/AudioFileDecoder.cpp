@@ -35,13 +35,14 @@ struct AudioFileDecoder::Run {
         swr_free(&resampler);
         avcodec_free_context(&decoder);
         avformat_close_input(&format);
-        closeDescriptorIO(&io);
+        // Only read: a failed close loses nothing.
+        static_cast<void>(closeDescriptorIO(&io));
     }
 
     // Opens the file on FD (taken over) as MPEG-4 audio with AAC.
     bool open(int fd)
     {
-        io = openDescriptorIO(fd, DescriptorDirection::read);
+        io = openDescriptorIO(fd, DescriptorDirection::read).value_or(nullptr);
         format = io ? avformat_alloc_context() : nullptr;
         if (!format)
             return false;
@@ -83,10 +84,10 @@ struct AudioFileDecoder::Run {
 
 std::shared_ptr<const AudioFile> AudioFile::open(const std::string& path)
 {
-    const int fd = openOwnFile(path);
-    if (fd < 0)
+    const Result<int> fd = openOwnFile(path);
+    if (!fd)
         return nullptr;
-    return std::shared_ptr<const AudioFile>(new AudioFile(fd));
+    return std::shared_ptr<const AudioFile>(new AudioFile(*fd));
 }
 
 AudioFile::~AudioFile() { ::close(m_fd); }

@@ -1,5 +1,7 @@
 #include "platform/linux/audio/DescriptorIO.h"
 
+#include "platform/linux/audio/FFmpegStatus.h"
+
 extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
@@ -97,7 +99,7 @@ std::int64_t seekTo(void* opaque, std::int64_t offset, int whence)
 
 } // namespace
 
-AVIOContext* openDescriptorIO(int fd, DescriptorDirection direction)
+Result<AVIOContext*> openDescriptorIO(int fd, DescriptorDirection direction)
 {
     auto* file = new (std::nothrow) Descriptor {fd, 0, -1};
     struct stat info;
@@ -112,26 +114,29 @@ AVIOContext* openDescriptorIO(int fd, DescriptorDirection direction)
         av_free(buffer);
         delete file;
         ::close(fd);
+        return Failure {"out of memory"};
     }
     return context;
 }
 
-bool closeDescriptorIO(AVIOContext** context)
+Result<void> closeDescriptorIO(AVIOContext** context)
 {
     if (!*context)
-        return true;
+        return {};
     AVIOContext* io = *context;
-    bool ok = true;
+    Result<void> closed;
     if (io->write_flag) {
         avio_flush(io);
-        ok = io->error == 0;
+        if (io->error != 0)
+            closed = Failure {"cannot write the file: " + describeFFmpegStatus(io->error)};
     }
     Descriptor* file = &descriptorOf(io->opaque);
-    ok = ::close(file->fd) == 0 && ok;
+    if (::close(file->fd) != 0 && closed)
+        closed = Failure::fromErrno("cannot close the file");
     delete file;
     av_freep(&io->buffer);
     avio_context_free(context);
-    return ok;
+    return closed;
 }
 
 } // namespace platform::linux_audio

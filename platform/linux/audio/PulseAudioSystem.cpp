@@ -30,7 +30,7 @@ std::shared_ptr<PulseConnection> PulseAudioSystem::connection()
 {
     std::lock_guard lock(m_connectionLock);
     if (!m_connection || !m_connection->isGood())
-        m_connection = PulseConnection::connect();
+        m_connection = PulseConnection::connect().value_or(nullptr);
     return m_connection;
 }
 

@@ -7,17 +7,14 @@
 
 namespace platform::linux_audio {
 
-std::unique_ptr<PulseConnection> PulseConnection::connect(std::string* error)
+Result<std::unique_ptr<PulseConnection>> PulseConnection::connect()
 {
     std::unique_ptr<PulseConnection> connection(new PulseConnection);
-    auto fail = [&](const std::string& why) {
-        if (error)
-            *error = why;
-        return nullptr;
-    };
+    // PulseAudio's reason for the context's last failure.
+    auto contextFailure = [&] { return Failure {pa_strerror(pa_context_errno(connection->m_context))}; };
     connection->m_mainloop = pa_threaded_mainloop_new();
     if (!connection->m_mainloop)
-        return fail("cannot create the PulseAudio main loop");
+        return Failure {"cannot create the PulseAudio main loop"};
     // What the sound settings and the microphone indicator show: the
     // application, whichever of its parts is connected.
     pa_proplist* properties = pa_proplist_new();
@@ -28,13 +25,13 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(std::string* error)
         = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(connection->m_mainloop), GG_APP_NAME, properties);
     pa_proplist_free(properties);
     if (!connection->m_context)
-        return fail("cannot create the PulseAudio context");
+        return Failure {"cannot create the PulseAudio context"};
     pa_context_set_state_callback(connection->m_context, contextStateChanged, connection.get());
     // No autospawn: a missing server is reported, not silently started.
     if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return fail(pa_strerror(pa_context_errno(connection->m_context)));
+        return contextFailure();
     if (pa_threaded_mainloop_start(connection->m_mainloop) < 0)
-        return fail("cannot start the PulseAudio main loop");
+        return Failure {"cannot start the PulseAudio main loop"};
 
     Lock lock(*connection);
     for (;;) {
@@ -42,9 +39,9 @@ std::unique_ptr<PulseConnection> PulseConnection::connect(std::string* error)
         if (state == PA_CONTEXT_READY)
             break;
         if (!PA_CONTEXT_IS_GOOD(state))
-            return fail(pa_strerror(pa_context_errno(connection->m_context)));
+            return contextFailure();
         if (!connection->wait())
-            return fail(pa_strerror(PA_ERR_TIMEOUT));
+            return Failure {pa_strerror(PA_ERR_TIMEOUT)};
     }
     return connection;
 }

@@ -4,6 +4,8 @@
 // on that thread, and everything that touches a stream from another thread
 // holds the lock.
 
+#include "platform/Result.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
@@ -19,9 +21,9 @@ namespace platform::linux_audio {
 
 class PulseConnection {
 public:
-    // None when the server cannot be reached; ERROR says why. The server
-    // knows the client by the application's name, id and icon.
-    static std::unique_ptr<PulseConnection> connect(std::string* error = nullptr);
+    // Fails when the server cannot be reached. The server knows the client
+    // by the application's name, id and icon.
+    static Result<std::unique_ptr<PulseConnection>> connect();
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;

@@ -95,7 +95,7 @@ bool PulsePlayer::ensureConnected()
             release(*playback);
         m_playbacks.clear();
     }
-    m_connection = PulseConnection::connect();
+    m_connection = PulseConnection::connect().value_or(nullptr);
     return m_connection != nullptr;
 }
 

@@ -56,8 +56,10 @@ const Json* member(const Json& object, std::string_view name)
 Result<std::string> requiredString(const Json& object, std::string_view name)
 {
     const Json* value = member(object, name);
-    if (!value || !value->is_string())
-        return Failure {"no string " + std::string(name)};
+    if (!value)
+        return Failure {"no " + std::string(name)};
+    if (!value->is_string())
+        return Failure {"a " + std::string(name) + " that is no string"};
     return value->get<std::string>();
 }
 
@@ -71,8 +73,10 @@ std::string optionalString(const Json& object, std::string_view name)
 Result<std::uint64_t> requiredCount(const Json& object, std::string_view name)
 {
     const Json* value = member(object, name);
-    if (!value || !value->is_number())
-        return Failure {"no number " + std::string(name)};
+    if (!value)
+        return Failure {"no " + std::string(name)};
+    if (!value->is_number())
+        return Failure {"a " + std::string(name) + " that is no number"};
     constexpr double kMostExact = 9007199254740992.0; // 2^53
     const double number = value->get<double>();
     return number > 0 ? std::uint64_t(std::min(number, kMostExact)) : 0;
@@ -178,9 +182,9 @@ Result<Message> readBridgeMessage(std::string_view json)
 {
     const Json root = Json::parse(json.begin(), json.end(), nullptr, false);
     if (root.is_discarded())
-        return Failure {"not JSON"};
+        return Failure {"no JSON"};
     if (!root.is_object())
-        return Failure {"not a JSON object"};
+        return Failure {"no JSON object"};
     return fromJson<Message>(root);
 }
 

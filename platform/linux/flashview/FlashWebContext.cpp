@@ -33,10 +33,12 @@ void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
 std::optional<std::string> userFolder(const char* folder)
 {
     auto made = userDataFolder(folder, kUserFolderName);
-    if (!made)
-        systemLog(std::string("Flash player: no folder ") + folder + "/" + kUserFolderName
-            + "; the movies' saved data lasts until the application ends");
-    return made;
+    if (!made) {
+        systemLog(
+            "Flash player: " + made.failure().reason + "; the movies' saved data lasts until the application ends");
+        return std::nullopt;
+    }
+    return std::move(*made);
 }
 
 WebKitWebsiteDataManager* websiteDataManager()

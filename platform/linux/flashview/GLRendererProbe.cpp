@@ -1,5 +1,6 @@
 #include "platform/linux/flashview/GLRendererProbe.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
@@ -29,24 +30,36 @@ GLDisplayKind defaultGLDisplayKind()
 
 namespace {
 
-std::optional<std::string> rendererOfDisplay(EGLDisplay display)
+// WHAT, with EGL's code for why.
+Failure eglFailure(const std::string& what)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "%#x", unsigned(eglGetError()));
+    return Failure {what + " (EGL error " + code + ")"};
+}
+
+Result<std::string> rendererOfDisplay(EGLDisplay display)
 {
     if (!eglBindAPI(EGL_OPENGL_ES_API))
-        return std::nullopt;
+        return eglFailure("no OpenGL ES in EGL");
     const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
-        return std::nullopt;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &count))
+        return eglFailure("cannot choose an OpenGL ES 2 configuration");
+    if (count < 1)
+        return Failure {"no OpenGL ES 2 configuration"};
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT)
-        return std::nullopt;
-    std::optional<std::string> renderer;
+        return eglFailure("cannot create an OpenGL ES 2 context");
+    Result<std::string> renderer = Failure {"no GL_RENDERER"};
     // No surface: the string needs a current context, not a picture.
-    if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        renderer = eglFailure("cannot make the context current");
+    } else {
         if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
-            renderer = name;
+            renderer = std::string(name);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     eglDestroyContext(display, context);
@@ -55,24 +68,26 @@ std::optional<std::string> rendererOfDisplay(EGLDisplay display)
 
 } // namespace
 
-std::optional<std::string> displayGLRenderer(GLDisplayKind kind)
+Result<std::string> displayGLRenderer(GLDisplayKind kind)
 {
     EGLenum platform = 0;
     if (kind == GLDisplayKind::X11)
         platform = EGL_PLATFORM_X11_KHR;
     else if (kind == GLDisplayKind::Wayland)
         platform = EGL_PLATFORM_WAYLAND_KHR;
-    if (!platform || !epoxy_has_egl() || !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base"))
-        return std::nullopt;
+    if (!platform)
+        return Failure {"a display neither X11 nor Wayland"};
+    if (!epoxy_has_egl() || !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base"))
+        return Failure {"no EGL with EGL_EXT_platform_base"};
     // EGL_DEFAULT_DISPLAY: EGL opens a connection of its own, and closes it on eglTerminate.
     EGLDisplay display = eglGetPlatformDisplayEXT(platform, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
-        return std::nullopt;
+        return eglFailure("no EGL display");
     EGLint major = 0;
     EGLint minor = 0;
     if (!eglInitialize(display, &major, &minor))
-        return std::nullopt;
-    std::optional<std::string> renderer = rendererOfDisplay(display);
+        return eglFailure("cannot initialize EGL");
+    Result<std::string> renderer = rendererOfDisplay(display);
     eglTerminate(display);
     return renderer;
 }
@@ -93,8 +108,11 @@ std::future<FlashRenderingPath> choosingFlashRenderingPath()
     return std::async(std::launch::async,
         [kind = defaultGLDisplayKind(), renderer = std::string(renderer ? renderer : ""),
             compositing = std::string(compositing ? compositing : "")] {
-            const std::optional<std::string> glRenderer = displayGLRenderer(kind);
-            return chooseFlashRenderingPath(glRenderer, renderer.c_str(), compositing.c_str());
+            // The reason is not logged here: this thread touches nothing
+            // shared, the log included (it may be gone before the probe ends).
+            const Result<std::string> glRenderer = displayGLRenderer(kind);
+            return chooseFlashRenderingPath(glRenderer ? std::optional<std::string_view>(*glRenderer) : std::nullopt,
+                renderer.c_str(), compositing.c_str());
         });
 }
 

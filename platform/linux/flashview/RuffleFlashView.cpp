@@ -51,7 +51,7 @@ constexpr std::chrono::seconds kCourseReadingTime {2};
 
 std::optional<std::string> courseDrawingCacheFile()
 {
-    std::optional<std::string> folder = userDataFolder(g_get_user_cache_dir(), kUserFolderName);
+    Result<std::string> folder = userDataFolder(g_get_user_cache_dir(), kUserFolderName);
     if (!folder)
         return std::nullopt;
     return *folder + "/course-drawing";

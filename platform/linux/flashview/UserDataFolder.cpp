@@ -28,13 +28,13 @@ void closeToOthers(const std::string& path)
 
 } // namespace
 
-std::optional<std::string> userDataFolder(const std::string& parent, const std::string& name)
+Result<std::string> userDataFolder(const std::string& parent, const std::string& name)
 {
     gchar* built = g_build_filename(parent.c_str(), name.c_str(), nullptr);
     std::string path = built;
     g_free(built);
     if (g_mkdir_with_parents(path.c_str(), 0700) != 0)
-        return std::nullopt;
+        return Failure::fromErrno("cannot make " + path);
     closeToOthers(path);
     return path;
 }

@@ -33,14 +33,19 @@ private:
 
 } // namespace
 
-std::optional<Bytes> readRegularFile(const std::string& path, std::size_t maxLength)
+Result<Bytes> readRegularFile(const std::string& path, std::size_t maxLength)
 {
     OpenFile file(path);
+    if (file.descriptor() < 0)
+        return Failure::fromErrno("cannot open " + path);
     struct stat status { };
-    if (file.descriptor() < 0 || ::fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
+    if (::fstat(file.descriptor(), &status) != 0)
+        return Failure::fromErrno("cannot read " + path);
+    if (!S_ISREG(status.st_mode))
+        return Failure {path + " is not a regular file"};
+    auto tooLong = [&] { return Failure {path + " is longer than " + std::to_string(maxLength) + " bytes"}; };
     if (status.st_size < 0 || std::size_t(status.st_size) > maxLength)
-        return std::nullopt;
+        return tooLong();
     Bytes content;
     content.reserve(std::size_t(status.st_size));
     // The file may grow while it is read: the limit holds for what is read.
@@ -50,11 +55,11 @@ std::optional<Bytes> readRegularFile(const std::string& path, std::size_t maxLen
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            return std::nullopt;
+            return Failure::fromErrno("cannot read " + path);
         if (count == 0)
             return content;
         if (std::size_t(count) > maxLength - content.size())
-            return std::nullopt;
+            return tooLong();
         content.insert(content.end(), block, block + count);
     }
 }

@@ -278,7 +278,11 @@ std::optional<Bytes> SoupURLLoader::dataWithContentsOfURL(const URL& url)
         std::optional<std::string> path = url.path();
         if (!path || !namesALocalFile(url))
             return std::nullopt;
-        return readRegularFile(*path, m_limits.maxContentLength);
+        // The interface has no room for the reason: the movie sees no data.
+        Result<Bytes> content = readRegularFile(*path, m_limits.maxContentLength);
+        if (!content)
+            return std::nullopt;
+        return std::move(*content);
     }
     if (!isWebScheme(url.scheme().c_str()))
         return std::nullopt;

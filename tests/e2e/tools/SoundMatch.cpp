@@ -20,11 +20,11 @@ bool load(const char* path, demo::Sound& sound)
     bytes << in.rdbuf();
     const std::string s = bytes.str();
     const auto read = demo::readWav(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
-    if (read.error) {
-        std::fprintf(stderr, "e2e-sound-match: %s: %s\n", path, read.error->c_str());
+    if (!read) {
+        std::fprintf(stderr, "e2e-sound-match: %s: %s\n", path, read.failure().reason.c_str());
         return false;
     }
-    sound = read.sound;
+    sound = *read;
     return true;
 }
 

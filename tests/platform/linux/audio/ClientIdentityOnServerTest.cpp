@@ -34,9 +34,9 @@ void clientInfo(pa_context*, const pa_client_info* info, int eol, void* data)
 TEST(ClientIdentityOnServer, TheServerSeesTheApplicationsNameIdAndIcon)
 {
     REQUIRE_PULSE_SERVER();
-    std::string error;
-    auto connection = PulseConnection::connect(&error);
-    ASSERT_TRUE(connection) << error;
+    auto connected = PulseConnection::connect();
+    ASSERT_TRUE(connected) << connected.failure().reason;
+    const std::unique_ptr<PulseConnection> connection = std::move(connected).value();
     ClientQuery query {connection.get(), {}};
     {
         PulseConnection::Lock lock(*connection);

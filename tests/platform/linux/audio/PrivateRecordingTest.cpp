@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -47,7 +49,7 @@ struct stat statusOf(const fs::path& path)
 // Records SECONDS of a tone at 44.1 kHz stereo into PATH through the writer.
 bool recordTone(const std::string& path, double seconds, double frequency)
 {
-    auto writer = AacFileWriter::create(path, 44100, 2);
+    auto writer = AacFileWriter::create(path, 44100, 2).value_or(nullptr);
     if (!writer || !writer->setClientFormat(44100, 2) || !writer->start())
         return false;
     constexpr std::size_t kBlock = 512;
@@ -60,7 +62,7 @@ bool recordTone(const std::string& path, double seconds, double frequency)
             std::this_thread::yield();
         writer->write(planes, kBlock);
     }
-    return writer->finish();
+    return writer->finish().has_value();
 }
 
 class PrivateRecording : public ::testing::Test {
@@ -126,6 +128,27 @@ TEST_F(PrivateRecording, WhatWasPlantedAtTheNameKeepsItsContentsAndGetsNoneOfOur
         EXPECT_EQ(contentsOf(target), "another user's data\n");
         EXPECT_EQ(statusOf(target).st_mode & 0777, 0644u);
         EXPECT_FALSE(fs::exists(root / "would-be-made"));
+    }
+}
+
+TEST_F(PrivateRecording, AFileThatCannotBeMadeSaysWhy)
+{
+    struct Case {
+        const char* at;
+        fs::path name;
+        std::string reason;
+    };
+    fs::create_directories(root / "a folder" / kName);
+    const Case cases[] = {
+        {"in a missing folder", root / "missing" / kName,
+            "cannot create " + (root / "missing" / kName).string() + ": " + std::strerror(ENOENT)},
+        {"a folder at the name", root / "a folder" / kName,
+            "cannot remove what was at " + (root / "a folder" / kName).string() + ": " + std::strerror(EISDIR)},
+    };
+    for (const Case& c : cases) {
+        const auto writer = AacFileWriter::create(c.name.string(), 44100, 2);
+        ASSERT_FALSE(writer) << c.at;
+        EXPECT_EQ(writer.failure().reason, c.reason) << c.at;
     }
 }
 

@@ -79,6 +79,26 @@ TEST(BridgeMessages, RejectsMessagesWithoutAStringName)
         EXPECT_FALSE(parseBridgeCall(json)) << json;
 }
 
+TEST(BridgeMessages, SaysWhyAMessageIsNoCall)
+{
+    struct Case {
+        const char* json;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "no JSON"},
+        {R"({"name":"doExit")", "no JSON"},
+        {R"(["doExit"])", "no JSON object"},
+        {R"({"arguments":[]})", "no name"},
+        {R"({"name":null})", "a name that is no string"},
+    };
+    for (const Case& c : cases) {
+        auto call = parseBridgeCall(c.json);
+        ASSERT_FALSE(call) << c.json;
+        EXPECT_EQ(call.failure().reason, c.reason) << c.json;
+    }
+}
+
 TEST(BridgeMessages, TheReplyCarriesTheResultAndTheVariables)
 {
     EXPECT_EQ(bridgeReply(Value("return to AS"), {}), R"({"result":"return to AS","variables":[]})");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -75,7 +77,7 @@ TEST_F(UserDataFolder, ALinkOrAnotherUsersFolderIsNeverChanged)
     fs::create_directories(theirs);
     ::chmod(theirs.c_str(), 0777);
     ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
-    userDataFolder((root / "theirs").string(), "rhyme-rockets");
+    static_cast<void>(userDataFolder((root / "theirs").string(), "rhyme-rockets"));
     EXPECT_EQ(modeOf(theirs), 0777u);
 }
 
@@ -84,6 +86,16 @@ TEST_F(UserDataFolder, NoneWhenItCannotBeMade)
     const fs::path file = root / "a-file";
     ::close(::creat(file.c_str(), 0600));
     EXPECT_FALSE(userDataFolder(file.string(), "rhyme-rockets"));
+}
+
+TEST_F(UserDataFolder, SaysWhyItCannotBeMade)
+{
+    const fs::path file = root / "a-file";
+    ::close(::creat(file.c_str(), 0600));
+    const auto made = userDataFolder(file.string(), "rhyme-rockets");
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.failure().reason,
+        "cannot make " + (file / "rhyme-rockets").string() + ": " + std::strerror(ENOTDIR));
 }
 
 } // namespace
