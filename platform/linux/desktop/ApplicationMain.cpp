@@ -12,7 +12,7 @@
 #include "platform/linux/desktop/ParentalGateSetting.h"
 #include "platform/linux/desktop/SoundConnectionName.h"
 #include "platform/linux/flashview/RuffleFlashPlayer.h"
-#include "platform/linux/flashview/WebEngineThreads.h"
+#include "platform/linux/desktop/WebEngineThreads.h"
 #include "platform/linux/services/GioWorkspace.h"
 #include "platform/linux/services/SoupURLLoader.h"
 #include "platform/linux/window/GdkMainScreen.h"
@@ -99,8 +99,8 @@ int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
     std::vector<std::string> variablesForTheWebEngine;
     if (linux_desktop::nameSoundConnections())
         variablesForTheWebEngine.emplace_back(linux_desktop::kSoundPropertiesVariable);
-    if (linux_flashview::sizeWasmCompilerThreads())
-        variablesForTheWebEngine.emplace_back(linux_flashview::kWasmCompilerThreadsVariable);
+    if (linux_desktop::sizeWasmCompilerThreads())
+        variablesForTheWebEngine.emplace_back(linux_desktop::kWasmCompilerThreadsVariable);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "cannot open the display (is DISPLAY set?)\n");
         return 1;

@@ -1,4 +1,4 @@
-#include "platform/linux/flashview/WebEngineThreads.h"
+#include "platform/linux/desktop/WebEngineThreads.h"
 
 #include <glib.h>
 #include <sched.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-namespace platform::linux_flashview {
+namespace platform::linux_desktop {
 
 namespace {
 
@@ -42,4 +42,4 @@ bool sizeWasmCompilerThreads()
     return true;
 }
 
-} // namespace platform::linux_flashview
+} // namespace platform::linux_desktop

@@ -14,7 +14,7 @@
 
 #include <cstddef>
 
-namespace platform::linux_flashview {
+namespace platform::linux_desktop {
 
 // The engine's variable; a value the user has set is kept.
 inline constexpr const char* kWasmCompilerThreadsVariable = "JSC_numberOfWasmCompilerThreads";
@@ -30,4 +30,4 @@ std::size_t wasmCompilerThreadsFor(std::size_t usableProcessors);
 // not inherit it.
 bool sizeWasmCompilerThreads();
 
-} // namespace platform::linux_flashview
+} // namespace platform::linux_desktop

@@ -1,4 +1,4 @@
-#include "platform/linux/flashview/WebEngineThreads.h"
+#include "platform/linux/desktop/WebEngineThreads.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-using platform::linux_flashview::kWasmCompilerThreadsVariable;
-using platform::linux_flashview::sizeWasmCompilerThreads;
-using platform::linux_flashview::wasmCompilerThreadsFor;
+using platform::linux_desktop::kWasmCompilerThreadsVariable;
+using platform::linux_desktop::sizeWasmCompilerThreads;
+using platform::linux_desktop::wasmCompilerThreadsFor;
 
 TEST(WebEngineThreads, OneForEachProcessorFromTwoToFour)
 {
