@@ -56,10 +56,16 @@ GtkNoticeOverlay::~GtkNoticeOverlay()
 
 void GtkNoticeOverlay::show(const std::string& picturePath, const std::string& line)
 {
-    if (picturePath.empty())
+    // Loaded here rather than by the image, which would put the theme's
+    // "image missing" icon in its place, and on a system without its mime
+    // database cannot even load that.
+    GdkPixbuf* picture = picturePath.empty() ? nullptr : gdk_pixbuf_new_from_file(picturePath.c_str(), nullptr);
+    if (picture) {
+        gtk_image_set_from_pixbuf(GTK_IMAGE(m_picture), picture);
+        g_object_unref(picture);
+    } else {
         gtk_image_clear(GTK_IMAGE(m_picture));
-    else
-        gtk_image_set_from_file(GTK_IMAGE(m_picture), picturePath.c_str());
+    }
     gtk_label_set_text(GTK_LABEL(m_line), line.c_str());
     gtk_widget_show(m_picture);
     gtk_widget_show(m_line);
