@@ -43,7 +43,7 @@ BOOL GioWorkspace::openURL(const URL& url)
     // Neither is a failure to tell the parent of: nothing was meant to open.
     if (url.isFileURL() || url.scheme().empty())
         return NO;
-    const std::string address = url.absoluteString();
+    const std::string& address = url.absoluteString();
     std::string gioFailure;
     if (launchWithGio(address, gioFailure))
         return YES;
