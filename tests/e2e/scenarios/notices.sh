@@ -89,6 +89,8 @@ e2e_scenario_notices() {
     e2e_check "a recording that cannot start is told over the course, with the reason in the log" \
         e2e_expect_notice_shown notice-recording "The microphone could not be started"
     e2e_check "the recording failed for want of a sound server" e2e_log_has "failed to get default input device"
+    e2e_check "a click while the notice shows reaches the movie" \
+        e2e_expect_lip_sync lipSyncRocket "$(e2e_lip_sync_text "$e2e_project_dir/tests/course/board/LipSync/rocket.txt")"
     e2e_check "the notice goes by itself and leaves the course as it was" e2e_expect_notice_gone "$before"
     e2e_check "a click after the notice reaches the movie" \
         e2e_expect_lip_sync lipSyncHello "$(e2e_lip_sync_text "$e2e_project_dir/tests/course/board/LipSync/hello.txt")"
