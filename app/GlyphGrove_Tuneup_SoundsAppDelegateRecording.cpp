@@ -1,8 +1,11 @@
 // The recording controller: the movie records the child's voice into one
-// temporary file, plays it back and throws it away.
+// temporary file, plays it back and throws it away. A recording or playback
+// that cannot start is told to the parent by a notice: the movie's command
+// is answered as always, so the course itself never learns of it.
 #include "app/GlyphGrove_Tuneup_SoundsAppDelegate.h"
 #include "platform/AudioToolbox.h"
 #include "platform/FileManager.h"
+#include "platform/Notices.h"
 #include "recording/DCAudioFileRecorder.h"
 
 #include <string>
@@ -69,6 +72,9 @@ long GlyphGrove_Tuneup_SoundsAppDelegate::StartRecording()
 
     delete gAudioFileRecorder;
     gAudioFileRecorder = nullptr;
+    // Without it the movie's "Recording!" shows over a microphone that
+    // never opened, and the playback after it is silent.
+    platform::Notices::sharedNotices().show(platform::Notice::recordingCannotStart);
     return status;
 }
 
@@ -89,9 +95,10 @@ long GlyphGrove_Tuneup_SoundsAppDelegate::PlayRecording()
 {
     // The sound it replaces plays on to its end.
     sound = platform::Sound::initWithContentsOfFileByReference(recordingFilePath(), platform::YES);
-    if (!sound)
-        return 0;
-    return sound->play();
+    const long playing = sound ? sound->play() : 0;
+    if (!playing)
+        platform::Notices::sharedNotices().show(platform::Notice::playbackCannotStart);
+    return playing;
 }
 
 long GlyphGrove_Tuneup_SoundsAppDelegate::StopPlayRecording()

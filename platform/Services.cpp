@@ -4,6 +4,7 @@
 #include "platform/AudioToolbox.h"
 #include "platform/Bundle.h"
 #include "platform/FlashView.h"
+#include "platform/Notices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Sound.h"
 #include "platform/SystemLog.h"
@@ -66,6 +67,8 @@ NotificationCenter& NotificationCenter::defaultCenter()
 Screen& Screen::mainScreen() { return required(services().mainScreen, "main screen"); }
 
 Workspace& Workspace::sharedWorkspace() { return required(services().workspace, "workspace"); }
+
+Notices& Notices::sharedNotices() { return required(services().notices, "notices"); }
 
 ESFIAPreferences& ESFIAPreferences::sharedPreferences()
 {

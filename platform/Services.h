@@ -11,6 +11,7 @@ class Application;
 class Bundle;
 class FlashPlayer;
 class NotificationCenter;
+class Notices;
 class Screen;
 class SoundSystem;
 class SystemLog;
@@ -30,6 +31,7 @@ struct Services {
     FlashPlayer* flashPlayer = nullptr;
     SoundSystem* sound = nullptr;
     AudioSystem* audio = nullptr;
+    Notices* notices = nullptr;
 };
 
 // The installed services. Using a service that is not installed aborts with

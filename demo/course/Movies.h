@@ -9,7 +9,7 @@
 namespace lessons {
 
 // Where the parents' corner leads.
-inline constexpr const char* kParentsWebPage = "https://example.org/phonics";
+inline constexpr const char* kParentsWebPage = "https://rhymerockets.github.io/";
 
 // GlyphGrove.swf: AS2, SWF 8, zlib-compressed; loads data/wrapper/swf/Menu.swf at its first frame.
 swfgen::Bytes mainMovie();

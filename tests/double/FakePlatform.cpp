@@ -385,6 +385,7 @@ FakePlatform::FakePlatform(std::string bundlePath)
     fake.system = &system;
     fake.workspace = &workspace;
     fake.flashPlayer = &flashPlayer;
+    fake.notices = &notices;
     m_scope = std::make_unique<platform::ScopedServices>(fake);
 }
 

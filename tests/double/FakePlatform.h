@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/FlashView.h"
+#include "platform/Notices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Services.h"
 #include "platform/SystemLog.h"
@@ -180,6 +181,13 @@ private:
     CallLog& m_log;
 };
 
+// The notices asked for, in order; none is ever drawn.
+class FakeNotices final : public platform::Notices {
+public:
+    void show(platform::Notice notice) override { shown.push_back(notice); }
+    std::vector<platform::Notice> shown;
+};
+
 class FakeFlashView final : public platform::ESFlashView {
 public:
     FakeFlashView(CallLog& log, platform::Rect frame);
@@ -279,6 +287,7 @@ public:
     FakeSystem system;
     FakeWorkspace workspace;
     FakeFlashPlayer flashPlayer;
+    FakeNotices notices;
 
 private:
     std::unique_ptr<platform::ScopedServices> m_scope;

@@ -7,6 +7,8 @@ namespace test_double {
 platform::BOOL FakeSound::play()
 {
     m_log.add("Sound.play");
+    if (m_refusesToPlay)
+        return platform::NO;
     m_playing = true;
     return platform::YES;
 }
@@ -26,7 +28,7 @@ std::shared_ptr<platform::Sound> FakeSoundSystem::soundWithContentsOfFile(const 
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || unreadable.count(path))
         return nullptr;
-    made.push_back(std::make_shared<FakeSound>(m_log, path));
+    made.push_back(std::make_shared<FakeSound>(m_log, path, unplayable.count(path) > 0));
     return made.back();
 }
 

@@ -15,7 +15,12 @@ namespace test_double {
 
 class FakeSound final : public platform::Sound {
 public:
-    FakeSound(CallLog& log, std::string path) : m_log(log), m_path(std::move(path)) { }
+    FakeSound(CallLog& log, std::string path, bool refusesToPlay = false)
+        : m_log(log)
+        , m_path(std::move(path))
+        , m_refusesToPlay(refusesToPlay)
+    {
+    }
     platform::BOOL play() override;
     platform::BOOL isPlaying() const override { return m_playing ? platform::YES : platform::NO; }
     platform::BOOL stop() override;
@@ -27,6 +32,7 @@ public:
 private:
     CallLog& m_log;
     std::string m_path;
+    bool m_refusesToPlay;
     bool m_playing = false;
 };
 
@@ -38,6 +44,8 @@ public:
 
     // Paths of files that hold no readable audio.
     std::set<std::string> unreadable;
+    // Paths of files whose sound the server will not play (play() answers NO).
+    std::set<std::string> unplayable;
     // Every sound made, kept alive so that tests can look at replaced ones.
     std::vector<std::shared_ptr<FakeSound>> made;
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -230,6 +232,63 @@ TEST_F(RecordingControllerTest, StopAfterThePlaybackEndedAnswersZero)
     sounds.made[0]->finish();
     EXPECT_EQ(delegate.StopPlayRecording(), 0);
     EXPECT_EQ(platform.log.count("Sound.stop"), 0);
+}
+
+// The parent is told of every recording or playback that cannot start, and
+// of nothing else: the steps run in order on one controller, as a course's
+// buttons would be pressed.
+TEST_F(RecordingControllerTest, ANoticeTellsTheParentOfEachStartThatFailsAndOfNoOther)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Notice> notices;
+    };
+    const std::vector<Step> steps = {
+        {"play before any recording", [&] { delegate.PlayRecording(); }, {Notice::playbackCannotStart}},
+        {"no input device",
+            [&] {
+                audio.fail("AudioOutputUnitStart", -2);
+                delegate.StartRecording();
+            },
+            {Notice::recordingCannotStart}},
+        {"no file can be made",
+            [&] {
+                audio.fail("ExtAudioFileCreateNew", fourCharCode("wht?"));
+                delegate.StartRecording();
+            },
+            {Notice::recordingCannotStart}},
+        {"a recording that starts", [&] { delegate.StartRecording(); }, {}},
+        {"a start while it records", [&] { delegate.StartRecording(); }, {}},
+        {"its stop", [&] { delegate.StopRecording(); }, {}},
+        {"a stop while idle", [&] { delegate.StopRecording(); }, {}},
+        {"its playback", [&] { delegate.PlayRecording(); }, {}},
+        {"the playback's stop", [&] { delegate.StopPlayRecording(); }, {}},
+        {"a server that will not play it",
+            [&] {
+                sounds.unplayable.insert(recordingFilePath());
+                delegate.PlayRecording();
+                sounds.unplayable.clear();
+            },
+            {Notice::playbackCannotStart}},
+        {"an unreadable recording",
+            [&] {
+                sounds.unreadable.insert(recordingFilePath());
+                delegate.PlayRecording();
+                sounds.unreadable.clear();
+            },
+            {Notice::playbackCannotStart}},
+        {"a reset", [&] { delegate.ResetRecording(); }, {}},
+    };
+    captureStderr();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        platform.notices.shown.clear();
+        step.act();
+        audio.clearFailures();
+        EXPECT_EQ(platform.notices.shown, step.notices);
+    }
+    capturedStderr();
 }
 
 } // namespace

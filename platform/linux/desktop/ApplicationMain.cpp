@@ -16,6 +16,7 @@
 #include "platform/linux/services/GioWorkspace.h"
 #include "platform/linux/services/SoupURLLoader.h"
 #include "platform/linux/window/GdkMainScreen.h"
+#include "platform/linux/window/WindowNotices.h"
 #include "platform/posix/SyslogSystemLog.h"
 
 #include <gtk/gtk.h>
@@ -60,6 +61,8 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
     installed.workspace = new linux_desktop::GatedWorkspace(
         *new linux_services::GioWorkspace(variablesForTheWebEngine),
         [schemaDir] { return linux_desktop::parentalGateEnabled(GG_APP_ID, schemaDir); }, *gateDialog);
+    // What could not be done for the movie, told to the parent over the course.
+    installed.notices = new linux_window::WindowNotices([&application] { return application.mainWindow(); });
     installed.notificationCenter = new LocalNotificationCenter;
     installed.mainScreen = new linux_window::GdkMainScreen;
     installed.application = &application;

@@ -40,7 +40,8 @@ GtkMainWindow::GtkMainWindow(Rect frame)
     gtk_window_set_gravity(GTK_WINDOW(m_window), GDK_GRAVITY_STATIC);
     gtk_style_context_add_provider(gtk_widget_get_style_context(m_window), GTK_STYLE_PROVIDER(m_css),
         GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    gtk_container_add(GTK_CONTAINER(m_window), m_contentView.widget());
+    // The content view lies under the notices' overlay, which fills the window.
+    gtk_container_add(GTK_CONTAINER(m_window), m_notices.widget());
     m_contentView.setSizeChangedHandler([this] { contentSizeChanged(); });
 
     ScreenRect rect = screenRectFromCocoaRect(frame, GdkMainScreen::flipHeight());

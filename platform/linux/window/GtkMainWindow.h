@@ -16,6 +16,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Window.h"
 #include "platform/linux/window/GtkContentView.h"
+#include "platform/linux/window/GtkNoticeOverlay.h"
 #include "platform/linux/window/WindowModes.h"
 
 #include <gtk/gtk.h>
@@ -57,6 +58,8 @@ public:
     // Called when the user closes the window.
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     bool isFullScreen() const { return m_modes.isFullScreen(); }
+    // The notices over the course (WindowNotices).
+    GtkNoticeOverlay& notices() { return m_notices; }
     bool showsResizeIndicator() const { return m_showsResizeIndicator; }
 
 private:
@@ -83,6 +86,7 @@ private:
 
     GtkWidget* m_window;
     GtkContentView m_contentView;
+    GtkNoticeOverlay m_notices {m_contentView.widget()};
     std::unique_ptr<ZoomButton> m_zoomButton;
     GtkCssProvider* m_css;
     WindowDelegate* m_delegate = nullptr;

@@ -18,6 +18,8 @@ readonly e2e_lesson_banner_point=(240 120)
 # point of that button left of its label.
 readonly e2e_lesson_parents_button=(72 36) e2e_lesson_web_button=(224 236)
 readonly e2e_lesson_web_colour_point="42 236 0074D9 web-button"
+# The project's page, which the metainfo names too (demo/course/Movies.h).
+readonly e2e_lesson_web_address=https://rhymerockets.github.io/
 readonly e2e_lesson_mouth_box=(470 256 84 56)
 
 e2e_lesson_menu_colours=(

@@ -151,7 +151,7 @@ e2e_expect_parents_web_page() {
     e2e_wait_colours 3 "$e2e_lesson_web_colour_point" || { e2e_detail="no panel with the web page button"; return 1; }
     e2e_keep_screenshot lessons-parents
     e2e_press_at "${e2e_lesson_web_button[*]}"
-    e2e_expect_browser_opened "$e2e_web_address" || return 1
+    e2e_expect_browser_opened "$e2e_lesson_web_address" || return 1
     local opened=$e2e_detail
     e2e_wait_colours 3 "${e2e_lesson_menu_colours[@]}" || { e2e_detail+="; the panel stays open"; return 1; }
     e2e_detail=$opened

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/linux/audio/PulseAudioSystem.h"
 #include "platform/linux/audio/PulseSoundSystem.h"
+#include "tests/double/FakePlatform.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,8 @@ TEST(NoSoundServer, RecordingFailsAtTheDefaultDeviceAndPlaybackAnswersNo)
         platform::Services installed = platform::services();
         installed.audio = &audio;
         installed.sound = &sound;
+        test_double::FakeNotices notices;
+        installed.notices = &notices;
         platform::ScopedServices scoped(installed);
         GlyphGrove_Tuneup_SoundsAppDelegate delegate;
 
@@ -75,6 +79,10 @@ TEST(NoSoundServer, RecordingFailsAtTheDefaultDeviceAndPlaybackAnswersNo)
         EXPECT_EQ(delegate.gAudioFileRecorder, nullptr);
         EXPECT_EQ(delegate.PlayRecording(), 0) << "no file was made";
         EXPECT_EQ(delegate.sound, nullptr);
+        // The course cannot tell; the parent is told of both.
+        EXPECT_EQ(notices.shown,
+            (std::vector<platform::Notice> {platform::Notice::recordingCannotStart,
+                platform::Notice::playbackCannotStart}));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 #include "platform/Services.h"
 #include "platform/linux/audio/LinuxAudioServices.h"
+#include "tests/double/FakePlatform.h"
 
 #include <unistd.h>
 
@@ -19,6 +20,9 @@
 int main(int argc, char** argv)
 {
     platform::linux_audio::installServices(platform::services());
+    // A start that fails asks for a notice; the status printed says it.
+    static test_double::FakeNotices notices;
+    platform::services().notices = &notices;
     auto* delegate = new GlyphGrove_Tuneup_SoundsAppDelegate;
     long status = delegate->StartRecording();
     std::printf("%ld\n", status);

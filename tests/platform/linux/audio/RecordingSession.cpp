@@ -13,6 +13,7 @@ RecordingSession::RecordingSession()
 {
     platform::Services services = platform::services();
     platform::linux_audio::installServices(services);
+    services.notices = &m_notices;
     m_services = std::make_unique<platform::ScopedServices>(services);
     m_delegate = std::make_unique<GlyphGrove_Tuneup_SoundsAppDelegate>();
 }

@@ -1,13 +1,15 @@
 // The Linux web-page opener against a private desktop configuration whose
 // default handler, for a test scheme and for local files alike, writes down
 // the arguments it was started with; another scheme's handler writes down
-// the environment it was started in.
+// the environment it was started in. The opener tried after GIO is a script
+// of the test's (one that opens, one that finds no browser) or none at all.
 #include "platform/linux/services/GioWorkspace.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include "tests/double/FakePlatform.h"
 
+#include <gio/gio.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -52,6 +54,13 @@ protected:
                                                             "x-scheme-handler/file=gg-test-handler.desktop\n"
                                                             "text/plain=gg-test-handler.desktop\n"
                                                             "application/octet-stream=gg-test-handler.desktop\n";
+        // The openers after GIO: one writes down its arguments and the web
+        // engine's variables it inherited, one finds no browser (xdg-open's 3).
+        std::ofstream(home / "opens.sh") << "#!/bin/sh\nprintf '%s\\n' \"$@\" \"PULSE_PROP ${PULSE_PROP-unset}\" >> \""
+                                         << (home / "opened").string() << "\"\n";
+        std::ofstream(home / "finds-none.sh") << "#!/bin/sh\nexit 3\n";
+        for (const char* script : {"opens.sh", "finds-none.sh"})
+            fs::permissions(home / script, fs::perms::owner_all);
         std::ofstream(home / "page.txt") << "a local file\n";
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -65,6 +74,7 @@ protected:
     {
         fs::remove(home / "launched");
         fs::remove(home / "environment");
+        fs::remove(home / "opened");
     }
 
     // The handler's arguments, once it has written as many lines as expected.
@@ -95,8 +105,18 @@ protected:
 
     static inline std::optional<test_support::TempFolder> folder;
     static inline fs::path home;
+    // Turns the main loop until every opener OPENING started has exited.
+    static void awaitOpeners(const platform::linux_services::GioWorkspace& opening)
+    {
+        while (opening.openersRunning() > 0)
+            g_main_context_iteration(nullptr, TRUE);
+    }
+
+    static std::string opener(const char* name) { return (home / name).string(); }
+
     test_double::FakePlatform fake;
-    platform::linux_services::GioWorkspace workspace;
+    // GIO alone: its opener after GIO is not there.
+    platform::linux_services::GioWorkspace workspace {{}, opener("no-opener")};
 };
 
 TEST_F(GioWorkspace, StartsTheSchemesHandlerWithTheURLAsOneArgument)
@@ -135,6 +155,59 @@ TEST_F(GioWorkspace, TheBrowserInheritsNoneOfTheVariablesSetForTheWebEngine)
     ASSERT_EQ(opener.openURL(url("ggenv:x")), platform::YES);
     EXPECT_THAT(linesOf("environment", 3),
         ::testing::ElementsAre("PULSE_PROP unset", "JSC_numberOfWasmCompilerThreads unset", "GG_TEST_USERS_OWN kept"));
+}
+
+// What reaches the parent when GIO knows no handler for the address: the
+// opener after it is tried, and only a page that neither opens is told.
+TEST_F(GioWorkspace, WhereGioKnowsNoHandlerTheOpenerIsTriedAndOnlyItsFailureIsTold)
+{
+    struct Case {
+        const char* opener;
+        std::string address;
+        platform::BOOL answer;
+        std::vector<std::string> opened; // the opener's arguments
+        std::vector<platform::Notice> notices;
+        const char* logged; // the log's one line contains it; none: no line
+    };
+    const std::vector<Case> cases = {
+        {"opens.sh", "gg-no-such-scheme:x", platform::YES, {"gg-no-such-scheme:x"}, {}, nullptr},
+        {"finds-none.sh", "gg-no-such-scheme:x", platform::YES, {}, {platform::Notice::webPageCannotOpen},
+            "cannot start the browser for gg-no-such-scheme:x: Operation not supported; "},
+        {"no-opener", "gg-no-such-scheme:x", platform::NO, {}, {platform::Notice::webPageCannotOpen}, "no-opener: "},
+        // GIO's own handler opens it: the opener is never started.
+        {"opens.sh", "ggtest:x", platform::YES, {}, {}, nullptr},
+        // Refused before either is asked: nothing was meant to open.
+        {"opens.sh", "file://" + (home / "page.txt").string(), platform::NO, {}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.opener) + " " + c.address);
+        fs::remove(home / "opened");
+        fake.systemLog.lines.clear();
+        fake.notices.shown.clear();
+        platform::linux_services::GioWorkspace opening({}, opener(c.opener));
+        EXPECT_EQ(opening.openURL(url(c.address)), c.answer);
+        awaitOpeners(opening);
+        std::vector<std::string> opened = linesOf("opened", 0);
+        if (!opened.empty())
+            opened.pop_back(); // the environment's line
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(fake.notices.shown, c.notices);
+        if (c.logged) {
+            ASSERT_EQ(fake.systemLog.lines.size(), 1U);
+            EXPECT_THAT(fake.systemLog.lines[0], ::testing::HasSubstr(c.logged));
+        } else {
+            EXPECT_THAT(fake.systemLog.lines, ::testing::IsEmpty());
+        }
+    }
+}
+
+TEST_F(GioWorkspace, TheOpenerAfterGioInheritsNoneOfTheVariablesSetForTheWebEngine)
+{
+    const test_support::ScopedEnvironment sound("PULSE_PROP", "application.name='Rhyme Rockets'");
+    platform::linux_services::GioWorkspace opening({"PULSE_PROP"}, opener("opens.sh"));
+    ASSERT_EQ(opening.openURL(url("gg-no-such-scheme:y")), platform::YES);
+    awaitOpeners(opening);
+    EXPECT_THAT(linesOf("opened", 2), ::testing::ElementsAre("gg-no-such-scheme:y", "PULSE_PROP unset"));
 }
 
 } // namespace
