@@ -60,6 +60,7 @@ inline constexpr std::string_view kBackgroundColor = "backgroundColor";
 inline constexpr std::string_view kAllowNetworking = "allowNetworking";
 inline constexpr std::string_view kContextMenu = "contextMenu";
 inline constexpr std::string_view kRenderer = "renderer";
+inline constexpr std::string_view kMultisampleLimit = "multisampleLimit";
 inline constexpr std::string_view kPlayerModules = "playerModules";
 inline constexpr std::string_view kLikeliestPlayerModule = "likeliestPlayerModule";
 } // namespace config
@@ -103,6 +104,7 @@ inline constexpr Entry kEntries[] = {
     {"configKey", "allowNetworking", config::kAllowNetworking},
     {"configKey", "contextMenu", config::kContextMenu},
     {"configKey", "renderer", config::kRenderer},
+    {"configKey", "multisampleLimit", config::kMultisampleLimit},
     {"configKey", "playerModules", config::kPlayerModules},
     {"configKey", "likeliestPlayerModule", config::kLikeliestPlayerModule},
     {"pageGlobal", "host", page_global::kHost},
