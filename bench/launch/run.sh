@@ -200,7 +200,9 @@ take() {
         command=("$app")
     else
         page=/index.html loaded=/_loaded wanted=$first_line_bare
-        command=(env)
+        # The variables go on launch's env, beside LD_PRELOAD: the marks
+        # leave no LD_PRELOAD to a program the marked one starts.
+        command=()
         [[ $kind == best ]] && command+=("${best_env[@]}")
         command+=("$bare" "$player" "$movie" "$first_request")
     fi
