@@ -17,6 +17,18 @@
 // Each FS command of the movie is written to standard error as
 // "fscommand WORD" (the playing benchmark times the movie's frames by them).
 // It runs until killed.
+//
+// Two variables set how it draws, so that the benchmarks can hold the
+// application against Ruffle alone at its default and at its best:
+//   BARE_RUFFLE_RENDERER=NAME    the player's preferredRenderer (canvas,
+//                                webgl, wgpu-webgl, webgpu); unset: the
+//                                player's own order
+//   BARE_RUFFLE_COMPOSITING=off  the web view's hardware-acceleration policy
+//                                "never" (the engine paints the page on the
+//                                CPU); unset or anything else: the engine's own
+// and BARE_RUFFLE_CONFIG='{"quality": "low"}' adds a JSON object's members to
+// the player's configuration (to try the player's other settings by hand).
+// "Ruffle alone at its best" on software GL is canvas without compositing.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -58,6 +70,33 @@ const char* contentTypeFor(const std::string& path)
     return "application/octet-stream";
 }
 
+// A page's JavaScript string literal of TEXT (JSON's quoting is JavaScript's).
+std::string scriptString(const char* text)
+{
+    gchar* quoted = g_strescape(text, nullptr);
+    std::string literal = std::string("\"") + quoted + "\"";
+    g_free(quoted);
+    return literal;
+}
+
+// The player's configuration beyond the bare page's own: the renderer asked
+// for, and any members of BARE_RUFFLE_CONFIG.
+std::string extraConfigurationScript()
+{
+    std::string script;
+    if (const char* renderer = g_getenv("BARE_RUFFLE_RENDERER"); renderer && *renderer)
+        script += "window.RufflePlayer.config.preferredRenderer = " + scriptString(renderer) + ";\n";
+    if (const char* extra = g_getenv("BARE_RUFFLE_CONFIG"); extra && *extra)
+        script += "Object.assign(window.RufflePlayer.config, JSON.parse(" + scriptString(extra) + "));\n";
+    return script;
+}
+
+bool compositingOff()
+{
+    const char* compositing = g_getenv("BARE_RUFFLE_COMPOSITING");
+    return compositing && std::strcmp(compositing, "off") == 0;
+}
+
 std::string pageText()
 {
     return R"(<!DOCTYPE html>
@@ -70,7 +109,8 @@ window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {publicPath: ")"
         + std::string(kOrigin) + R"(ruffle/", autoplay: "on",
     unmuteOverlay: "hidden", splashScreen: false, letterbox: "on", logLevel: "warn", allowScriptAccess: true};
-const movie = fetch("movie.swf").then((response) => response.arrayBuffer());
+)" + extraConfigurationScript()
+        + R"(const movie = fetch("movie.swf").then((response) => response.arrayBuffer());
 const player = window.RufflePlayer.newest().createPlayer();
 document.getElementById("stage").appendChild(player);
 player.ruffle().addFSCommandHandler((command) => { fetch("_fscommand/" + encodeURIComponent(command)); return true; });
@@ -171,6 +211,8 @@ int main(int argc, char** argv)
     const gboolean debugging = g_getenv("BARE_RUFFLE_PAGE_DEBUG") != nullptr;
     WebKitSettings* settings = webkit_settings_new_with_settings("enable-javascript", TRUE,
         "media-playback-requires-user-gesture", FALSE, "enable-write-console-messages-to-stdout", debugging, nullptr);
+    if (compositingOff())
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     WebKitWebsitePolicies* policies
         = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,

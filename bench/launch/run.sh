@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Launch benchmark: the application from exec to its main movie's first frame,
 # against Ruffle alone (bare-ruffle-page) playing the same movie in a bare page
-# of the same web view, in alternating pairs, on a private virtual screen with
-# openbox (tests/e2e/env.sh). Then the resident memory (USS, PSS and RSS) of
-# all of the application's processes: UI, web and network processes.
+# of the same web view, at its default and at its best, in alternating rounds
+# (the three in turn, each round in another order), on a private virtual
+# screen with openbox (tests/e2e/env.sh). Then the resident memory (USS, PSS
+# and RSS) of all of the application's processes: UI, web and network processes.
+#
+# Ruffle alone's default is the player's own renderer order under the web
+# engine's own compositing; its best is the cheapest path on this machine's
+# GL, LAUNCH_BEST_ENV, by default the canvas renderer without compositing
+# (BARE_RUFFLE_RENDERER=canvas BARE_RUFFLE_COMPOSITING=off; software GL).
 #
 #   bash bench/launch/run.sh [BUILD_DIR] [PAIRS] [first]   (default: build, 15)
 #
@@ -34,9 +40,9 @@
 # data/wrapper/swf/Menu.swf. The application logs the lower-cased URL of every
 # stream request on standard error; the bare page prints "first frame" when that
 # request reaches it. Both are timed by when that line is written, from just
-# before the process is started. Target: application / Ruffle alone <= 0.7 on
-# all of the machine's cores, <= 0.75 on two (taskset -c 0,1), first and
-# repeated launches alike.
+# before the process is started. Target: application / Ruffle alone's default
+# <= 0.7 on all of the machine's cores, <= 0.75 on two (taskset -c 0,1), first
+# and repeated launches alike; <= 0.85 of Ruffle alone at its best.
 # Not run in CI: the figures depend on the machine and its load.
 set -uo pipefail
 
@@ -58,6 +64,7 @@ marks="$build/bench/launch/launch-marks.so"
 bundle=$(realpath "${LAUNCH_BUNDLE:-$build/tests/course/board/RhymeRockets.app}")
 app="$bundle/Contents/MacOS/RhymeRockets"
 bare="$build/bench/launch/bare-ruffle-page"
+read -r -a best_env <<<"${LAUNCH_BEST_ENV:-BARE_RUFFLE_RENDERER=canvas BARE_RUFFLE_COMPOSITING=off}"
 player="$bundle/Contents/PlugIns/Flash Player11.plugin"
 movie="$bundle/Contents/Resources/GlyphGrove.swf"
 first_request=data/wrapper/swf/Menu.swf
@@ -169,14 +176,20 @@ web_offset() {
 
 
 phase_names="ui spawn page scripts wasm start-up frame"
-app_times=() bare_times=() ratios=()
-app_phases=() bare_phases=()
-app_memory=() bare_memory=()
+kinds=(app bare best)
+declare -A kind_label=([app]="application" [bare]="Ruffle default" [best]="Ruffle best")
+# Each kind's readings, one list per kind (words): times; phases and memory
+# readings are lines, kept in arrays named KIND_phases and KIND_memory.
+declare -A times=()
+ratios=() best_ratios=()
+# shellcheck disable=SC2034  # reached by name (declare -n)
+app_phases=() bare_phases=() best_phases=()
+app_memory=() bare_memory=() best_memory=()
 app_libraries="?" bare_libraries="?"
 first_pair=""
 memory_every=$(( runs >= 3 ? runs / 3 : 1 ))
 
-# take NAME KIND I: launches one program, records its time, phases and (every
+# take KIND I: launches one program (app, bare: Ruffle alone's default, best: at its best), records its time, phases and (every
 # few pairs) its memory 3 s after the first frame. Leaves its time in taken.
 taken=""
 take() {
@@ -187,7 +200,11 @@ take() {
         command=("$app")
     else
         page=/index.html loaded=/_loaded wanted=$first_line_bare
-        command=("$bare" "$player" "$movie" "$first_request")
+        # The variables go on launch's env, beside LD_PRELOAD: the marks
+        # leave no LD_PRELOAD to a program the marked one starts.
+        command=()
+        [[ $kind == best ]] && command+=("${best_env[@]}")
+        command+=("$bare" "$player" "$movie" "$first_request")
     fi
     taken="?"
     if ((every_launch_first)); then
@@ -200,43 +217,53 @@ take() {
         sleep 0.3  # the marks written after the first frame's line reach the log
         local p
         p=$(phases "$log_dir/$kind-$i.log" "$page" "$loaded" "$launch_started" "$offset")
-        if [[ $kind == app ]]; then app_times+=("$taken"); app_phases+=("$p"); else bare_times+=("$taken"); bare_phases+=("$p"); fi
+        times[$kind]+="$taken "
+        local -n phases_of="${kind}_phases" memory_of="${kind}_memory"
+        phases_of+=("$p")
         if ((i % memory_every == 0)); then
             sleep 2.7  # the picture settled and the contained movie shown
-            if [[ $kind == app ]]; then app_memory+=("$(memory_of_session "$launched_pid")"); else bare_memory+=("$(memory_of_session "$launched_pid")"); fi
-            if [[ $kind == app ]]; then app_libraries=$(libraries_of "$launched_pid"); else bare_libraries=$(libraries_of "$launched_pid"); fi
+            memory_of+=("$(memory_of_session "$launched_pid")")
+            if [[ $kind == app ]]; then app_libraries=$(libraries_of "$launched_pid"); elif [[ $kind == bare ]]; then bare_libraries=$(libraries_of "$launched_pid"); fi
         fi
     fi
     stop_launched
 }
 
-echo "launch to the main movie's first frame, $runs alternating pairs ($( ((every_launch_first)) && echo "every launch a first launch" || echo "one data folder: repeated launches after the first")); logs in $log_dir"
+echo "Ruffle alone at its best runs with: ${best_env[*]}"
+echo "launch to the main movie's first frame, $runs alternating rounds ($( ((every_launch_first)) && echo "every launch a first launch" || echo "one data folder: repeated launches after the first")); logs in $log_dir"
 printf '%-5s %-12s %8s   %s   %s\n' "" "" "total" "$phase_names" "load (1 min, as the pair began)"
 loads=()
 for ((i = 1; i <= runs; i++)); do
-    # Alternate which one goes first, so neither always runs on the caches the other left.
-    if ((i % 2)); then order="app bare"; else order="bare app"; fi
+    # Each round starts with another of the three, so none always runs on the caches another left.
+    order=("${kinds[@]:(i - 1) % 3}" "${kinds[@]:0:(i - 1) % 3}")
     declare -A this=()
     read -r load _ </proc/loadavg
     loads+=("$load")
-    for kind in $order; do
+    for kind in "${order[@]}"; do
         take "$kind" "$i"
         this[$kind]=$taken
     done
-    app_last="" bare_last=""
-    ((${#app_phases[@]} > 0)) && app_last=${app_phases[${#app_phases[@]} - 1]}
-    ((${#bare_phases[@]} > 0)) && bare_last=${bare_phases[${#bare_phases[@]} - 1]}
-    printf 'run %-2d application  %8s   %s   %s\n' "$i" "${this[app]}" "$([[ ${this[app]} != "?" ]] && echo "$app_last")" "$load"
-    printf '       Ruffle alone %8s   %s\n' "${this[bare]}" "$([[ ${this[bare]} != "?" ]] && echo "$bare_last")"
-    if [[ ${this[app]} != "?" && ${this[bare]} != "?" ]]; then
+    for kind in "${kinds[@]}"; do
+        declare -n kind_phases="${kind}_phases"
+        last=""
+        ((${#kind_phases[@]} > 0)) && last=${kind_phases[${#kind_phases[@]} - 1]}
+        unset -n kind_phases
+        [[ ${this[$kind]} == "?" ]] && last=""
+        if [[ $kind == app ]]; then printf 'run %-2d %-14s' "$i" "${kind_label[$kind]}"; else printf '       %-14s' "${kind_label[$kind]}"; fi
+        printf ' %8s   %s' "${this[$kind]}" "$last"
+        [[ $kind == app ]] && printf '   %s' "$load"
+        echo
+    done
+    if [[ ${this[app]} != "?" && ${this[bare]} != "?" && ${this[best]} != "?" ]]; then
         ratios+=("$(awk -v a="${this[app]}" -v b="${this[bare]}" 'BEGIN { printf "%.3f", a / b }')")
-        [[ -n $first_pair ]] || first_pair="${this[app]} ${this[bare]}"
+        best_ratios+=("$(awk -v a="${this[app]}" -v b="${this[best]}" 'BEGIN { printf "%.3f", a / b }')")
+        [[ -n $first_pair ]] || first_pair="${this[app]} ${this[bare]} ${this[best]}"
     fi
     unset this
 done
 
 if ((${#ratios[@]} == 0)); then
-    echo "no complete pairs" >&2
+    echo "no complete rounds" >&2
     exit 1
 fi
 
@@ -249,23 +276,37 @@ phase_medians() {
     echo "$out"
 }
 
-read -r app_median _ <<<"$(printf '%s\n' "${app_times[@]}" | quantiles)"
-read -r bare_median _ <<<"$(printf '%s\n' "${bare_times[@]}" | quantiles)"
-read -r r_median r_p25 r_p75 r_min r_max <<<"$(printf '%s\n' "${ratios[@]}" | quantiles)"
-faster=$(printf '%s\n' "${ratios[@]}" | awk '$1 < 1 { n++ } END { print n + 0 }')
+declare -A medians=()
 echo
-printf 'medians       %-12s %8s   %s\n' "application" "$app_median" "$(phase_medians "${app_phases[@]}")"
-printf '              %-12s %8s   %s\n' "Ruffle alone" "$bare_median" "$(phase_medians "${bare_phases[@]}")"
+for kind in "${kinds[@]}"; do
+    # shellcheck disable=SC2086  # the list is words
+    read -r medians[$kind] _ <<<"$(printf '%s\n' ${times[$kind]} | quantiles)"
+    declare -n kind_phases="${kind}_phases"
+    printf '%-13s %-14s %8s   %s\n' "$([[ $kind == app ]] && echo medians)" "${kind_label[$kind]}" "${medians[$kind]}" \
+        "$(phase_medians "${kind_phases[@]}")"
+    unset -n kind_phases
+done
 # nproc counts the cores this run may use (a taskset confines it).
 cores=$(nproc)
 target=0.7
 ((cores <= 2)) && target=0.75
-printf 'ratio application / Ruffle alone over %d pairs on %d cores: median %.3f (target <= %s), quartiles %.3f-%.3f, range %.3f-%.3f; application faster in %d\n' \
-    "${#ratios[@]}" "$cores" "$r_median" "$target" "$r_p25" "$r_p75" "$r_min" "$r_max" "$faster"
-awk -v a="$app_median" -v b="$bare_median" 'BEGIN { printf "ratio of the medians: %.3f\n", a / b }'
-printf 'load (1 min) as the pairs began: %s\n' "$(printf '%s\n' "${loads[@]}" | quantiles | awk '{ printf "median %.1f, range %.1f-%.1f", $1, $4, $5 }')"
-read -r first_app first_bare <<<"$first_pair"
-awk -v a="$first_app" -v b="$first_bare" 'BEGIN { printf "first pair: application %.3f s, Ruffle alone %.3f s, ratio %.3f\n", a, b, a / b }'
+# ratio_line WHOM TARGET RATIOS...: the median ratio, its quartiles and range.
+ratio_line() {
+    local whom=$1 wanted=$2 median p25 p75 min max faster
+    shift 2
+    read -r median p25 p75 min max <<<"$(printf '%s\n' "$@" | quantiles)"
+    faster=$(printf '%s\n' "$@" | awk '$1 < 1 { n++ } END { print n + 0 }')
+    printf 'ratio application / %s over %d rounds on %d cores: median %.3f (target <= %s), quartiles %.3f-%.3f, range %.3f-%.3f; application faster in %d\n' \
+        "$whom" "$#" "$cores" "$median" "$wanted" "$p25" "$p75" "$min" "$max" "$faster"
+}
+ratio_line "Ruffle alone's default" "$target" "${ratios[@]}"
+ratio_line "Ruffle alone at its best" 0.85 "${best_ratios[@]}"
+awk -v a="${medians[app]}" -v b="${medians[bare]}" -v c="${medians[best]}" \
+    'BEGIN { printf "ratio of the medians: to the default %.3f, to the best %.3f\n", a / b, a / c }'
+printf 'load (1 min) as the rounds began: %s\n' "$(printf '%s\n' "${loads[@]}" | quantiles | awk '{ printf "median %.1f, range %.1f-%.1f", $1, $4, $5 }')"
+read -r first_app first_bare first_best <<<"$first_pair"
+awk -v a="$first_app" -v b="$first_bare" -v c="$first_best" \
+    'BEGIN { printf "first round: application %.3f s, Ruffle default %.3f s, Ruffle best %.3f s, ratios %.3f, %.3f\n", a, b, c, a / b, a / c }'
 
 # memory_line LABEL READINGS...: medians of USS, PSS and RSS in MiB over the readings.
 memory_line() {
@@ -280,13 +321,18 @@ memory_line() {
 }
 echo
 memory_line "application, 3 s after the first frame" "${app_memory[@]}"
-memory_line "Ruffle alone, 3 s after the first frame" "${bare_memory[@]}"
+memory_line "Ruffle alone's default, 3 s after the first frame" "${bare_memory[@]}"
+memory_line "Ruffle alone at its best, 3 s after the first frame" "${best_memory[@]}"
 if ((${#app_memory[@]} > 0 && ${#bare_memory[@]} > 0)); then
     app_uss=$(printf '%s\n' "${app_memory[@]}" | awk '{ print $1 }' | quantiles | cut -d' ' -f1)
     bare_uss=$(printf '%s\n' "${bare_memory[@]}" | awk '{ print $1 }' | quantiles | cut -d' ' -f1)
     app_pss=$(printf '%s\n' "${app_memory[@]}" | awk '{ print $2 }' | quantiles | cut -d' ' -f1)
     bare_pss=$(printf '%s\n' "${bare_memory[@]}" | awk '{ print $2 }' | quantiles | cut -d' ' -f1)
     awk -v a="$app_uss" -v b="$bare_uss" -v c="$app_pss" -v d="$bare_pss" \
-        'BEGIN { printf "memory ratio: USS %.3f (target <= 1.0), PSS %.3f\n", a / b, c / d }'
+        'BEGIN { printf "memory ratio to the default: USS %.3f (target <= 1.0), PSS %.3f\n", a / b, c / d }'
+fi
+if ((${#app_memory[@]} > 0 && ${#best_memory[@]} > 0)); then
+    best_uss=$(printf '%s\n' "${best_memory[@]}" | awk '{ print $1 }' | quantiles | cut -d' ' -f1)
+    awk -v a="$app_uss" -v b="$best_uss" 'BEGIN { printf "memory ratio to the best: USS %.3f\n", a / b }'
 fi
 printf 'shared libraries mapped by the UI process: application %s, Ruffle alone %s\n' "$app_libraries" "$bare_libraries"

@@ -7,7 +7,9 @@
 #   bash bench/play/fidelity.sh [BUILD_DIR]
 #
 # The movies: the demo's main movie (its menu), still.swf, and effects.swf
-# (filters, blend modes, a mask: bench/play/PlayMovies.cpp). A pixel differs
+# (filters, blend modes, a mask: bench/play/PlayMovies.cpp). wgpu-off is the
+# faithful renderer as software GL draws it (one sample a pixel: Multisampling.h),
+# wgpu-off-4x the same with the player's own four samples. A pixel differs
 # when its colour is more than 10 % away (the renderer test's fuzz); the
 # renderer test's limit is 3 % of the pixels. The pictures are kept in
 # BUILD_DIR/bench-fidelity. Not run in CI.
@@ -70,12 +72,14 @@ declare -A paths=(
     [canvas-on]="GG_FLASH_RENDERER=canvas GG_FLASH_COMPOSITING=on"
     [webgl-on]="GG_FLASH_RENDERER=webgl GG_FLASH_COMPOSITING=on"
     [webgl-off]="GG_FLASH_RENDERER=webgl GG_FLASH_COMPOSITING=off"
+    [wgpu-off]="GG_FLASH_RENDERER=wgpu-webgl GG_FLASH_COMPOSITING=off"
+    [wgpu-off-4x]="GG_FLASH_RENDERER=wgpu-webgl GG_FLASH_COMPOSITING=off GG_FLASH_MULTISAMPLING=on"
 )
 read -r load _ </proc/loadavg
 echo "pixels that differ from the reference path (${reference[*]}), limit $(awk -v l="$limit" 'BEGIN { print l * 100 }') %; load $load"
 for movie in menu still effects; do
     shot "$movie" reference "${reference[@]}"
-    for name in chosen canvas-off canvas-on webgl-on webgl-off; do
+    for name in chosen canvas-off canvas-on webgl-on webgl-off wgpu-off wgpu-off-4x; do
         read -r -a vars <<<"${paths[$name]}"
         shot "$movie" "$name" "${vars[@]}"
         differing=$(compare -metric AE -fuzz 10% "$work/$movie-$name.png" "$work/$movie-reference.png" \

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Playing benchmark: what the application costs while a movie plays, against
-# Ruffle alone (bare-ruffle-page, the player's own default renderer) playing
-# the same movie, in alternating pairs, on a private virtual screen with
-# openbox (tests/e2e/env.sh; software GL: Mesa's llvmpipe under Xvfb).
+# Ruffle alone (bare-ruffle-page) playing the same movie at its default and at
+# its best, in alternating rounds (the three in turn, each round in another
+# order), on a private virtual screen with openbox (tests/e2e/env.sh;
+# software GL: Mesa's llvmpipe under Xvfb).
 #
 #   bash bench/play/run.sh [BUILD_DIR] [PAIRS] [SECONDS]     (default: build, 5, 20)
 #
+# Ruffle alone runs twice in each round:
+#   default   the player's own renderer order under the web engine's own
+#             compositing, as a page would run it;
+#   best      the cheapest path on this machine's GL: PLAY_BEST_ENV, by default
+#             the canvas renderer without compositing (BARE_RUFFLE_RENDERER=canvas
+#             BARE_RUFFLE_COMPOSITING=off; software GL).
 # The movies (bench/play/PlayMovies.cpp, and the bundle's main movie):
 #   menu      the bundle's main movie sitting still on its first screen, once
-#             it has asked for data/wrapper/swf/Menu.swf (CPU only);
+#             it has asked for data/wrapper/swf/Menu.swf (CPU only); Ruffle
+#             alone is given the course's plain files (PLAY_COURSE_DIR, by
+#             default BUILD_DIR/demo/course, the lesson course), so that both
+#             draw the whole menu;
 #   still     a still picture that stamps every frame;
 #   animated  200 shapes moving on every frame, 30 frames a second, stamped;
 #   sound     the still picture with a looping tone, stamped.
@@ -24,13 +34,15 @@
 #   wake/s    the UI process's wake-ups per second (voluntary and involuntary
 #             context switches of all its threads; "main" of its main thread);
 #   load      the machine's 1-minute load average as the reading began.
-# The stamps cost each program one request per frame, the same for both.
+# The stamps cost each program one request per frame, the same for all.
 # PLAY_APP_ENV="VAR=VALUE ..." runs the application with those variables (to
-# measure one rendering path: GG_FLASH_RENDERER=webgl GG_FLASH_COMPOSITING=always
-# is the path for a GPU); PLAY_MOVIES="menu animated" measures some movies only.
-# Targets, software GL: menu <= 0.35 of Ruffle alone's CPU, animated <= 0.6,
-# frames on time (fps >= 0.98 of the movie's, p99 <= 1.5 frame periods) where
-# Ruffle alone keeps them. Not run in CI: the figures depend on the machine.
+# measure one rendering path: GG_FLASH_RENDERER=webgl GG_FLASH_COMPOSITING=on
+# is the path for a GPU); PLAY_MOVIES="menu animated" measures some movies
+# only; PLAY_SCREEN=1920x1080 sizes the virtual screen (default 1280x800).
+# Targets, software GL: menu <= 0.35 of Ruffle alone's default CPU, animated
+# <= 0.6, frames on time (fps >= 0.98 of the movie's, p99 <= 1.5 frame
+# periods) where Ruffle alone keeps them; still <= 1.0 of Ruffle alone's best.
+# Not run in CI: the figures depend on the machine.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -49,6 +61,9 @@ generate="$build/bench/play/play-movies"
 player="$bundle/Contents/PlugIns/Flash Player11.plugin"
 read -r -a movies <<<"${PLAY_MOVIES:-menu still animated sound}"
 read -r -a app_env <<<"${PLAY_APP_ENV:-}"
+read -r -a best_env <<<"${PLAY_BEST_ENV:-BARE_RUFFLE_RENDERER=canvas BARE_RUFFLE_COMPOSITING=off}"
+screen=${PLAY_SCREEN:-1280x800}
+course_dir=${PLAY_COURSE_DIR:-$build/demo/course}
 
 for f in "$bundle/Contents/MacOS/RhymeRockets" "$bare" "$generate"; do
     [[ -x $f ]] || { echo "not built: $f (cmake --build $build)" >&2; exit 1; }
@@ -66,7 +81,7 @@ stop_launched() {
 trap 'stop_launched; e2e_env_end; rm -rf "$work/copies"' EXIT
 trap 'exit 130' INT TERM
 e2e_env_begin || exit 1
-e2e_display_start 1280x800 || exit 1
+e2e_display_start "$screen" || exit 1
 "$generate" "$work/movies" || exit 1
 cp "$bundle/Contents/Resources/GlyphGrove.swf" "$work/movies/menu.swf"
 
@@ -87,7 +102,11 @@ app_for() {
 frame_line_app="\\] frame [0-9]+"
 frame_line_bare="fscommand frame%20[0-9]+"
 menu_line_app="data/wrapper/swf/menu.swf"
-menu_line_bare="first frame"
+menu_line_bare="request data/wrapper/swf/Menu.swf"
+[[ -f $course_dir/data/wrapper/swf/Menu.swf ]] || {
+    echo "no course files in $course_dir (PLAY_COURSE_DIR): Ruffle alone's menu would stay empty" >&2
+    exit 1
+}
 
 # cpu_ticks SID: user + system clock ticks of every process of the session.
 cpu_ticks() {
@@ -136,7 +155,7 @@ frames() {
 }
 
 hz=$(getconf CLK_TCK)
-# take KIND MOVIE I: one launch; leaves "CPU_S_PER_MIN FPS P99 WAKE_ALL WAKE_MAIN LOAD" in taken.
+# take KIND MOVIE I: one launch of KIND (app, default or best); leaves "CPU_S_PER_MIN FPS P99 WAKE_ALL WAKE_MAIN LOAD" in taken.
 taken=""
 take() {
     local kind=$1 movie=$2 i=$3 log="$work/$1-$2-$3.log" line start_line ticks0 ticks1 w0 w1 t0 t1 load
@@ -146,7 +165,11 @@ take() {
         command=(env "${app_env[@]}" "$(app_for "$movie")")
         line=$frame_line_app start_line=$menu_line_app
     else
-        command=("$bare" "$player" "$work/movies/$movie.swf" data/wrapper/swf/Menu.swf)
+        command=(env)
+        [[ $kind == best ]] && command+=("${best_env[@]}")
+        # The menu's first frame asks for its menu, which the course's files
+        # answer; a stamped movie asks for nothing.
+        command+=("$bare" "$player" "$work/movies/$movie.swf" _first_request_unused "$course_dir")
         line=$frame_line_bare start_line=$menu_line_bare
     fi
     [[ $movie == menu ]] || start_line=$line
@@ -175,51 +198,70 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 
 # spread: "MIN-MAX" of the numbers on standard input.
 spread() { sort -n | awk 'NR == 1 { a = $1 } { b = $1 } END { if (NR) printf "%s-%s", a, b; else printf "?" }'; }
 
-echo "playing: $pairs alternating pairs per movie, ${seconds} s each after ${settle_s} s of play; logs in $work"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
+
+echo "playing: $pairs alternating rounds per movie (application, Ruffle alone default and best), ${seconds} s each after ${settle_s} s of play, screen $screen; logs in $work"
 [[ ${#app_env[@]} -gt 0 ]] && echo "the application runs with: ${app_env[*]}"
+echo "Ruffle alone at its best runs with: ${best_env[*]}"
 echo "cpu: CPU s per minute of play, all processes; fps, p99 ms: stamped frames (30 fps, 33.3 ms); wake/s: the UI process (all threads/main)"
+kinds=(app default best)
+declare -A label=([app]="application" [default]="Ruffle default" [best]="Ruffle best")
 summary=()
 for movie in "${movies[@]}"; do
     echo
     echo "--- $movie"
-    printf '%-4s %-13s %7s %6s %7s %13s %6s\n' "" "" cpu fps p99 "wake/s" load
-    declare -a ratios=() app_cpu=() bare_cpu=() app_fps=() bare_fps=() app_p99=() bare_p99=() app_wake=() loads=()
+    printf '%-6s %-14s %7s %6s %7s %13s %6s\n' "" "" cpu fps p99 "wake/s" load
+    declare -a to_default=() to_best=() loads=() app_wake=()
+    declare -A cpu=() fps=() p99=()
     for ((i = 1; i <= pairs; i++)); do
-        if ((i % 2)); then order="app bare"; else order="bare app"; fi
+        # Each round starts with another of the three, so none always runs on the caches another left.
+        order=("${kinds[@]:(i - 1) % 3}" "${kinds[@]:0:(i - 1) % 3}")
         declare -A row=()
-        for kind in $order; do
+        for kind in "${order[@]}"; do
             take "$kind" "$movie" "$i"
             row[$kind]=$taken
         done
-        read -r ac af ap awa awm al <<<"${row[app]}"
-        read -r bc bf bp bwa bwm bl <<<"${row[bare]}"
-        printf 'run %-2d application  %7s %6s %7s %6s/%-6s %6s\n' "$i" "$ac" "$af" "$ap" "$awa" "$awm" "$al"
-        printf '       Ruffle alone %7s %6s %7s %6s/%-6s %6s\n' "$bc" "$bf" "$bp" "$bwa" "$bwm" "$bl"
-        loads+=("$al" "$bl")
-        if [[ $ac != "?" && $bc != "?" ]]; then
-            ratios+=("$(awk -v a="$ac" -v b="$bc" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')")
-            app_cpu+=("$ac") bare_cpu+=("$bc") app_wake+=("$awm")
-            [[ $af != "?" ]] && app_fps+=("$af") app_p99+=("$ap")
-            [[ $bf != "?" ]] && bare_fps+=("$bf") bare_p99+=("$bp")
+        complete=1
+        for kind in "${kinds[@]}"; do
+            read -r c f p wa wm l <<<"${row[$kind]}"
+            if [[ $kind == app ]]; then printf 'run %-2d %-14s' "$i" "${label[$kind]}"; else printf '       %-14s' "${label[$kind]}"; fi
+            printf ' %7s %6s %7s %6s/%-6s %6s\n' "$c" "$f" "$p" "$wa" "$wm" "$l"
+            [[ $l != "?" ]] && loads+=("$l")
+            [[ $c == "?" ]] && complete=0
+        done
+        if ((complete)); then
+            for kind in "${kinds[@]}"; do
+                read -r c f p _ wm _ <<<"${row[$kind]}"
+                cpu[$kind]+="$c "
+                [[ $f != "?" ]] && fps[$kind]+="$f " p99[$kind]+="$p "
+                [[ $kind == app ]] && app_wake+=("$wm")
+            done
+            read -r ac _ <<<"${row[app]}"
+            read -r dc _ <<<"${row[default]}"
+            read -r bc _ <<<"${row[best]}"
+            to_default+=("$(ratio "$ac" "$dc")") to_best+=("$(ratio "$ac" "$bc")")
         fi
         unset row
     done
-    if ((${#ratios[@]} == 0)); then
-        summary+=("$movie: no complete pairs")
+    if ((${#to_default[@]} == 0)); then
+        summary+=("$movie: no complete rounds")
         continue
     fi
     m() { printf '%s\n' "$@" | median; }
     s() { printf '%s\n' "$@" | spread; }
-    line=$(printf '%s: CPU application %s s/min, Ruffle alone %s s/min; ratio median %s (range %s over %d pairs)' \
-        "$movie" "$(m "${app_cpu[@]}")" "$(m "${bare_cpu[@]}")" "$(m "${ratios[@]}")" "$(s "${ratios[@]}")" "${#ratios[@]}")
-    if ((${#app_fps[@]} > 0 && ${#bare_fps[@]} > 0)); then
-        line+=$(printf '; fps %s against %s, p99 %s ms against %s ms' "$(m "${app_fps[@]}")" "$(m "${bare_fps[@]}")" \
-            "$(m "${app_p99[@]}")" "$(m "${bare_p99[@]}")")
+    # shellcheck disable=SC2086  # the lists are words
+    line=$(printf '%s: CPU s/min application %s, Ruffle default %s, Ruffle best %s; ratio to default %s (%s), to best %s (%s) over %d rounds' \
+        "$movie" "$(m ${cpu[app]})" "$(m ${cpu[default]})" "$(m ${cpu[best]})" \
+        "$(m "${to_default[@]}")" "$(s "${to_default[@]}")" "$(m "${to_best[@]}")" "$(s "${to_best[@]}")" "${#to_default[@]}")
+    if [[ -n ${fps[app]:-} && -n ${fps[default]:-} && -n ${fps[best]:-} ]]; then
+        # shellcheck disable=SC2086
+        line+=$(printf '; fps %s / %s / %s, p99 %s / %s / %s ms' "$(m ${fps[app]})" "$(m ${fps[default]})" "$(m ${fps[best]})" \
+            "$(m ${p99[app]})" "$(m ${p99[default]})" "$(m ${p99[best]})")
     fi
     line+=$(printf '; UI main-thread wake-ups %s/s; load %s' "$(m "${app_wake[@]}")" "$(s "${loads[@]}")")
     summary+=("$line")
-    unset ratios app_cpu bare_cpu app_fps bare_fps app_p99 bare_p99 app_wake loads
+    unset to_default to_best loads app_wake cpu fps p99
 done
 echo
-echo "medians (application / Ruffle alone):"
+echo "medians (application / Ruffle alone default / Ruffle alone best):"
 printf '%s\n' "${summary[@]}"

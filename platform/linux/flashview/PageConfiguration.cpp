@@ -49,6 +49,8 @@ std::string pageConfigurationJSON(const PageConfiguration& configuration)
     json[key(config::kAllowNetworking)] = configuration.enabledSecurity ? "internal" : "all";
     json[key(config::kContextMenu)] = configuration.sendRightClick ? "off" : "rightClickOnly";
     json[key(config::kRenderer)] = stringOrNull(configuration.renderer);
+    json[key(config::kMultisampleLimit)]
+        = configuration.multisampleLimit ? Json(*configuration.multisampleLimit) : Json(nullptr);
     json[key(config::kPlayerModules)] = modules;
     json[key(config::kLikeliestPlayerModule)] = stringOrNull(likeliestPlayerModule(configuration.playerModules));
     // A URL with bytes that are not UTF-8 still goes out, the bad bytes

@@ -21,6 +21,7 @@ struct PageConfiguration {
     bool enabledSecurity = true;
     bool sendRightClick = false;
     std::optional<std::string> renderer; // none: the player's own order
+    std::optional<int> multisampleLimit; // samples a pixel may take at most (Multisampling.h); none: the player's own
     std::vector<PlayerModule> playerModules;
 };
 

@@ -67,6 +67,7 @@
     ENTRY(config, configKey, kRenderer, renderer, "renderer")                                                          \
     ENTRY(config, configKey, kPlayerModules, playerModules, "playerModules")                                           \
     ENTRY(config, configKey, kLikeliestPlayerModule, likeliestPlayerModule, "likeliestPlayerModule")                   \
+    ENTRY(config, configKey, kMultisampleLimit, multisampleLimit, "multisampleLimit")                                  \
     /* The page's global object, which the view's scripts and the movie's first-frame action call, and its             \
        members. */                                                                                                     \
     ENTRY(page_global, pageGlobal, kHost, host, "glyphGroveHost")                                                      \

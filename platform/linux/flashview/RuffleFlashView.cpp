@@ -8,6 +8,7 @@
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/FlashWebContext.h"
 #include "platform/linux/flashview/GLRendererProbe.h"
+#include "platform/linux/flashview/Multisampling.h"
 #include "platform/linux/flashview/PageConfiguration.h"
 #include "platform/linux/flashview/PageContract.h"
 #include "platform/linux/flashview/PlayerFiles.h"
@@ -254,6 +255,7 @@ std::string RuffleFlashView::startingPageConfigurationJSON()
         .enabledSecurity = bool(m_enabledSecurity),
         .sendRightClick = bool(m_sendRightClick),
         .renderer = m_renderingPath.renderer,
+        .multisampleLimit = multisampleLimitFor(m_renderingPath.compositing, std::getenv(kFlashMultisamplingVariable)),
         .playerModules = m_playerModules});
 }
 

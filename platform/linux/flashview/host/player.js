@@ -14,6 +14,7 @@
 //                             player fetched last, or the likeliest
 //                             (module-compile.js)
 //   SetVariable, live variables → variables.js
+//   the samples of the player's GL drawing → multisampling.js
 // The names the page shares with the view come from contract.js, which the
 // build writes from the view's table.
 import {nativeFetch, bridgeURL, tell, log} from "./bridge.js";
@@ -21,6 +22,7 @@ import {configKey, endpoint, field, pageGlobal} from "./contract.js";
 import {reportUncaughtErrors, stopIfTrapped} from "./errors.js";
 import {invokeFSCommand, setHostVariableName, takeOverFunction} from "./external-calls.js";
 import {compilePlayerModuleEarly, takeOverInstantiateStreaming} from "./module-compile.js";
+import {limitMultisampling} from "./multisampling.js";
 import {setMovieBase, takeOverOpen} from "./navigation.js";
 import {takeOverFetch} from "./streams.js";
 import {hostVariable, setLiveNames, setPlayer, setVariables} from "./variables.js";
@@ -41,6 +43,8 @@ async function start(stage) {
     setLiveNames(config[configKey.liveVariables]);
     setHostVariableName(config[configKey.hostVariableFunction]);
     document.body.style.background = config[configKey.backgroundColor];
+    // Before the player makes its context and its first renderbuffer.
+    limitMultisampling(config[configKey.multisampleLimit]);
 
     window.RufflePlayer = window.RufflePlayer || {};
     window.RufflePlayer.config = {

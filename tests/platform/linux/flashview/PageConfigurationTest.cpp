@@ -49,12 +49,14 @@ TEST(PageConfiguration, SaysWhatToPlayAndHowTheViewIsSet)
         bool enabledSecurity;
         bool sendRightClick;
         std::optional<std::string> renderer;
+        std::optional<int> multisampleLimit;
         const char* networking;
         const char* contextMenu;
     };
     const Case cases[] = {
-        {"as the application sets it", false, true, "webgl", "all", "off"},
-        {"as a view starts", true, false, std::nullopt, "internal", "rightClickOnly"},
+        {"as the application sets it", false, true, "webgl", std::nullopt, "all", "off"},
+        {"as a view starts", true, false, std::nullopt, std::nullopt, "internal", "rightClickOnly"},
+        {"on software GL", false, true, "wgpu-webgl", 1, "all", "off"},
     };
     namespace key = contract::config;
     for (const Case& c : cases) {
@@ -63,6 +65,7 @@ TEST(PageConfiguration, SaysWhatToPlayAndHowTheViewIsSet)
         configuration.enabledSecurity = c.enabledSecurity;
         configuration.sendRightClick = c.sendRightClick;
         configuration.renderer = c.renderer;
+        configuration.multisampleLimit = c.multisampleLimit;
         const Json json = Json::parse(pageConfigurationJSON(configuration));
         EXPECT_EQ(json[key::kMovieURL], "flashplayer://bundle/srv/course/Main.swf");
         EXPECT_EQ(json[key::kBase], "flashplayer://bundle/srv/course/");
@@ -72,6 +75,7 @@ TEST(PageConfiguration, SaysWhatToPlayAndHowTheViewIsSet)
         EXPECT_EQ(json[key::kAllowNetworking], c.networking);
         EXPECT_EQ(json[key::kContextMenu], c.contextMenu);
         EXPECT_EQ(json[key::kRenderer], c.renderer ? Json(*c.renderer) : Json(nullptr));
+        EXPECT_EQ(json[key::kMultisampleLimit], c.multisampleLimit ? Json(*c.multisampleLimit) : Json(nullptr));
         EXPECT_EQ(json[key::kPlayerModules], Json::array({"a.wasm", "b.wasm"}));
         EXPECT_EQ(json[key::kLikeliestPlayerModule], "a.wasm");
     }
