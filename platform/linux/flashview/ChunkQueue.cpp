@@ -12,29 +12,55 @@ constexpr std::size_t kMostSpares = ChunkQueue::kDefaultCapacity / ChunkQueue::k
 
 } // namespace
 
-std::vector<std::uint8_t> ChunkQueue::spareChunk()
+ChunkQueue::ChunkQueue(std::size_t capacity, std::shared_ptr<linux_services::FetchBudget> budget)
+    : m_capacity(capacity)
+    , m_share(budget ? std::make_unique<linux_services::FetchBudget::Share>(std::move(budget)) : nullptr)
 {
-    if (m_spares.empty())
-        return {};
-    std::vector<std::uint8_t> chunk = std::move(m_spares.back());
-    m_spares.pop_back();
+}
+
+std::optional<std::vector<std::uint8_t>> ChunkQueue::newChunk()
+{
+    if (!m_spares.empty()) {
+        std::vector<std::uint8_t> chunk = std::move(m_spares.back());
+        m_spares.pop_back();
+        return chunk;
+    }
+    if (m_share && !m_share->take(kChunkLength))
+        return std::nullopt;
+    std::vector<std::uint8_t> chunk;
+    chunk.reserve(kChunkLength);
     return chunk;
 }
 
-void ChunkQueue::push(std::span<const std::uint8_t> data)
+void ChunkQueue::letGoOf(std::size_t buffers)
+{
+    if (m_share)
+        m_share->give(buffers * kChunkLength);
+}
+
+bool ChunkQueue::push(std::span<const std::uint8_t> data)
 {
     if (m_abandoned || m_end != End::Open || data.empty())
-        return;
+        return true;
     while (!data.empty()) {
-        const std::size_t length = std::min(data.size(), kChunkLength);
-        std::vector<std::uint8_t> chunk = spareChunk();
-        chunk.assign(data.begin(), data.begin() + std::ptrdiff_t(length));
-        m_chunks.push_back(std::move(chunk));
+        // Small blocks fill one chunk rather than a buffer each.
+        if (m_chunks.empty() || m_chunks.back().size() == kChunkLength) {
+            std::optional<std::vector<std::uint8_t>> chunk = newChunk();
+            if (!chunk) {
+                fail();
+                return false;
+            }
+            m_chunks.push_back(std::move(*chunk));
+        }
+        std::vector<std::uint8_t>& last = m_chunks.back();
+        const std::size_t length = std::min(data.size(), kChunkLength - last.size());
+        last.insert(last.end(), data.begin(), data.begin() + std::ptrdiff_t(length));
         m_queued += length;
         data = data.subspan(length);
     }
     m_peak = std::max(m_peak, m_queued);
     notifyReader();
+    return true;
 }
 
 void ChunkQueue::complete()
@@ -92,8 +118,12 @@ std::size_t ChunkQueue::read(std::uint8_t* into, std::size_t length)
         copied += take;
         m_frontOffset += take;
         if (m_frontOffset == front.size()) {
-            if (m_spares.size() < kMostSpares)
+            if (m_spares.size() < kMostSpares) {
+                front.clear();
                 m_spares.push_back(std::move(front));
+            } else {
+                letGoOf(1);
+            }
             m_chunks.pop_front();
             m_frontOffset = 0;
         }
@@ -106,6 +136,7 @@ std::size_t ChunkQueue::read(std::uint8_t* into, std::size_t length)
 void ChunkQueue::abandon()
 {
     m_abandoned = true;
+    letGoOf(m_chunks.size() + m_spares.size());
     m_chunks.clear();
     m_spares.clear();
     m_frontOffset = 0;

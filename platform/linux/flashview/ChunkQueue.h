@@ -2,13 +2,17 @@
 // The bytes of one response between the delegate, which hands them over as
 // it decrypts them, and the web engine, which reads them when its main loop
 // turns. The queue holds at most a few chunks: the delegate waits for room,
-// so a movie of any size costs the UI process the same few buffers.
+// so a movie of any size costs the UI process the same few buffers, which
+// count against the UI's one total for responses (FetchBudget.h).
+
+#include "platform/linux/services/FetchBudget.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,7 +31,11 @@ public:
 
     // A queue is shared by whoever fills it and the stream that reads it,
     // either of which may let go first: the last to release it deletes it.
-    static ChunkQueue* create(std::size_t capacity = kDefaultCapacity) { return new ChunkQueue(capacity); }
+    static ChunkQueue* create(std::size_t capacity = kDefaultCapacity,
+        std::shared_ptr<linux_services::FetchBudget> budget = nullptr)
+    {
+        return new ChunkQueue(capacity, std::move(budget));
+    }
     void retain() { ++m_references; }
     void release()
     {
@@ -39,16 +47,21 @@ public:
     };
     using Reference = std::unique_ptr<ChunkQueue, Release>;
 
-    explicit ChunkQueue(std::size_t capacity = kDefaultCapacity) : m_capacity(capacity) { }
+    // Each chunk's buffer counts kChunkLength against BUDGET (none: no
+    // total) while the queue holds it, queued or kept for reuse.
+    explicit ChunkQueue(std::size_t capacity = kDefaultCapacity,
+        std::shared_ptr<linux_services::FetchBudget> budget = nullptr);
     ChunkQueue(const ChunkQueue&) = delete;
     ChunkQueue& operator=(const ChunkQueue&) = delete;
 
     // Producer side. Room means fewer bytes queued than the capacity; a push
     // may overshoot it by one chunk at most.
     bool hasRoom() const { return m_queued < m_capacity; }
-    // Copies DATA, split into chunks of at most kChunkLength bytes. Discarded
-    // once the reader has gone or the queue has ended.
-    void push(std::span<const std::uint8_t> data);
+    // Copies DATA into chunks of kChunkLength bytes (the last one filled
+    // first). Discarded once the reader has gone or the queue has ended.
+    // False when the budget cannot count another chunk: the queue has then
+    // failed, as a body cut short does.
+    bool push(std::span<const std::uint8_t> data);
     void complete();
     void fail();
 
@@ -80,10 +93,14 @@ public:
     std::uint64_t bytesRead() const { return m_bytesRead; }
     // The most bytes queued at once, for the tests and benchmarks.
     std::size_t peakQueuedBytes() const { return m_peak; }
+    // What the queue's buffers count against its budget now.
+    std::size_t countedBytes() const { return m_share ? m_share->held() : 0; }
 
 private:
     void notifyReader();
-    std::vector<std::uint8_t> spareChunk();
+    // A buffer for the next chunk, counted; none when the budget refuses.
+    std::optional<std::vector<std::uint8_t>> newChunk();
+    void letGoOf(std::size_t buffers);
 
     std::size_t m_capacity;
     std::deque<std::vector<std::uint8_t>> m_chunks;
@@ -99,6 +116,7 @@ private:
     End m_end = End::Open;
     bool m_abandoned = false;
     std::function<void()> m_readable;
+    std::unique_ptr<linux_services::FetchBudget::Share> m_share;
     int m_references = 1;
 };
 
