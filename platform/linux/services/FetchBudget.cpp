@@ -37,16 +37,18 @@ bool FetchBudget::take(Share& share, std::size_t bytes)
             share.m_held += bytes;
             return true;
         }
-        if (Share* younger = youngestToGiveWay(share)) {
-            younger->m_gaveWay = true;
-            younger->m_giveWay();
-            // A younger share waiting for room itself learns it has given way.
-            m_givenBack.notify_all();
+        // What the shares that gave way give back may be room enough.
+        if (isGivingBack(share)) {
+            m_givenBack.wait(lock);
             continue;
         }
-        if (!isGivingBack(share))
+        Share* younger = youngestToGiveWay(share);
+        if (!younger)
             return false;
-        m_givenBack.wait(lock);
+        younger->m_gaveWay = true;
+        younger->m_giveWay();
+        // A younger share waiting for room itself learns it has given way.
+        m_givenBack.notify_all();
     }
 }
 
