@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
+#include <utility>
 
 namespace platform::linux_flashview {
 
 namespace {
 
-// Enough to refill the queue to its capacity without allocating again.
-constexpr std::size_t kMostSpares = ChunkQueue::kDefaultCapacity / ChunkQueue::kChunkLength + 1;
+// Enough for a producer that keeps up with its reader (a chunk read, a chunk
+// pushed) to touch no fresh pages; a stream whose producer waits (a load
+// outside that waits for another) keeps no more than these.
+constexpr std::size_t kMostSpares = 2;
 
 } // namespace
 
@@ -18,17 +22,53 @@ ChunkQueue::ChunkQueue(std::size_t capacity, std::shared_ptr<linux_services::Fet
 {
 }
 
-std::optional<std::vector<std::uint8_t>> ChunkQueue::newChunk()
+std::optional<ChunkQueue::Chunk> ChunkQueue::Chunk::map()
+{
+    void* data = ::mmap(nullptr, kChunkLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return std::nullopt;
+    return Chunk(static_cast<std::uint8_t*>(data));
+}
+
+ChunkQueue::Chunk::Chunk(Chunk&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+ChunkQueue::Chunk& ChunkQueue::Chunk::operator=(Chunk&& other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    return *this;
+}
+
+ChunkQueue::Chunk::~Chunk()
+{
+    if (m_data)
+        ::munmap(m_data, kChunkLength);
+}
+
+std::size_t ChunkQueue::Chunk::append(std::span<const std::uint8_t> data)
+{
+    const std::size_t length = std::min(data.size(), kChunkLength - m_size);
+    std::memcpy(m_data + m_size, data.data(), length);
+    m_size += length;
+    return length;
+}
+
+std::optional<ChunkQueue::Chunk> ChunkQueue::newChunk()
 {
     if (!m_spares.empty()) {
-        std::vector<std::uint8_t> chunk = std::move(m_spares.back());
+        Chunk chunk = std::move(m_spares.back());
         m_spares.pop_back();
         return chunk;
     }
     if (m_share && !m_share->take(kChunkLength))
         return std::nullopt;
-    std::vector<std::uint8_t> chunk;
-    chunk.reserve(kChunkLength);
+    std::optional<Chunk> chunk = Chunk::map();
+    if (!chunk)
+        letGoOf(1);
     return chunk;
 }
 
@@ -45,16 +85,14 @@ bool ChunkQueue::push(std::span<const std::uint8_t> data)
     while (!data.empty()) {
         // Small blocks fill one chunk rather than a buffer each.
         if (m_chunks.empty() || m_chunks.back().size() == kChunkLength) {
-            std::optional<std::vector<std::uint8_t>> chunk = newChunk();
+            std::optional<Chunk> chunk = newChunk();
             if (!chunk) {
                 fail();
                 return false;
             }
             m_chunks.push_back(std::move(*chunk));
         }
-        std::vector<std::uint8_t>& last = m_chunks.back();
-        const std::size_t length = std::min(data.size(), kChunkLength - last.size());
-        last.insert(last.end(), data.begin(), data.begin() + std::ptrdiff_t(length));
+        const std::size_t length = m_chunks.back().append(data);
         m_queued += length;
         data = data.subspan(length);
     }
@@ -112,7 +150,7 @@ std::size_t ChunkQueue::read(std::uint8_t* into, std::size_t length)
         length = std::size_t(std::min<std::uint64_t>(length, m_readLimit - std::min(m_readLimit, m_bytesRead)));
     std::size_t copied = 0;
     while (copied < length && !m_chunks.empty()) {
-        std::vector<std::uint8_t>& front = m_chunks.front();
+        Chunk& front = m_chunks.front();
         const std::size_t take = std::min(length - copied, front.size() - m_frontOffset);
         std::memcpy(into + copied, front.data() + m_frontOffset, take);
         copied += take;

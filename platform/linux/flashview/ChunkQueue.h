@@ -97,20 +97,44 @@ public:
     std::size_t countedBytes() const { return m_share ? m_share->held() : 0; }
 
 private:
+    // One chunk's buffer of kChunkLength bytes, mapped from the system and
+    // unmapped as it goes: the memory is the system's again at once, not
+    // malloc's to keep once a stream has ended.
+    class Chunk {
+    public:
+        // None when the system has no memory to map.
+        static std::optional<Chunk> map();
+        Chunk(Chunk&& other) noexcept;
+        Chunk& operator=(Chunk&& other) noexcept;
+        ~Chunk();
+
+        const std::uint8_t* data() const { return m_data; }
+        std::size_t size() const { return m_size; }
+        // Copies as much of DATA as fits; returns how much that was.
+        std::size_t append(std::span<const std::uint8_t> data);
+        void clear() { m_size = 0; }
+
+    private:
+        explicit Chunk(std::uint8_t* data) : m_data(data) { }
+
+        std::uint8_t* m_data;
+        std::size_t m_size = 0;
+    };
+
     void notifyReader();
     // A buffer for the next chunk, counted; none when the budget refuses.
-    std::optional<std::vector<std::uint8_t>> newChunk();
+    std::optional<Chunk> newChunk();
     void letGoOf(std::size_t buffers);
 
     std::size_t m_capacity;
-    std::deque<std::vector<std::uint8_t>> m_chunks;
+    std::deque<Chunk> m_chunks;
     std::size_t m_frontOffset = 0; // bytes of the front chunk already read
     std::size_t m_queued = 0;
     std::size_t m_peak = 0;
     std::uint64_t m_bytesRead = 0;
     // Buffers of chunks already read, reused so that a long body does not
     // touch fresh pages for every chunk.
-    std::vector<std::vector<std::uint8_t>> m_spares;
+    std::vector<Chunk> m_spares;
     std::size_t m_window = 0; // 0: no limit
     std::uint64_t m_readLimit = 0;
     End m_end = End::Open;

@@ -237,8 +237,9 @@ TEST(StreamingPluginStream, StreamsAtOnceHoldNoMoreThanTheTotal)
     Harness second(budget);
     second.reader = [](ChunkQueue&) {};
     second.stream.startStreamWithResponse(response(std::int64_t(body.size())));
-    second.stream.receivedData(std::span(body).first(ChunkQueue::kDefaultCapacity));
+    second.stream.receivedData(body);
     EXPECT_EQ(second.queue.end(), ChunkQueue::End::Failed);
+    EXPECT_LT(second.queue.queuedBytes(), total);
     EXPECT_LE(budget->held(), total);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(movieURL().absoluteString()), std::string::npos) << log.lines[0];
