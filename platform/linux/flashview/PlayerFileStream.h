@@ -15,7 +15,7 @@ namespace platform::linux_flashview {
 
 struct PlayerFileStream {
     struct Unref {
-        void operator()(GInputStream* stream) const { g_object_unref(stream); }
+        void operator()(GInputStream* object) const { g_object_unref(object); }
     };
     std::unique_ptr<GInputStream, Unref> stream;
     // The length at the opening.
