@@ -130,12 +130,9 @@ StreamAnswer MovieStreamService::answerFromContainer(platform::PluginStream& str
 
 StreamAnswer MovieStreamService::passThrough(platform::PluginStream& stream, const platform::URL& url)
 {
-    std::optional<platform::Bytes> content = m_loader ? m_loader->dataWithContentsOfURL(url) : std::nullopt;
-    if (!content)
+    // Streamed as it is read: the loader holds no file whole.
+    if (!m_loader || !m_loader->streamContentsOfURL(url, stream))
         return StreamAnswer::NothingFetched;
-    stream.startStreamWithResponse({url, std::nullopt, std::int64_t(content->size()), std::nullopt});
-    stream.receivedData(*content);
-    stream.finishedLoadingWithData(nullptr);
     return StreamAnswer::PassedThrough;
 }
 

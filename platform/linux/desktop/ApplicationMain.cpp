@@ -50,7 +50,8 @@ void installServices(linux_desktop::GtkApplicationObject& application, const std
         posix::authorDiagnosticsRequested(std::getenv(posix::kAuthorDiagnosticsVariable)));
     const std::string bundlePath = bundlePathForExecutable(executable);
     installed.mainBundle = new DirectoryBundle(bundlePath);
-    installed.urlLoader = new linux_services::SoupURLLoader;
+    // One total for what the process holds of responses, shared with the Flash view.
+    installed.urlLoader = new linux_services::SoupURLLoader({}, linux_services::uiResponseBudget());
     // Web pages open in the browser past the parental gate, asked over the
     // course's window, while the setting has it on.
     auto* gateDialog = new linux_desktop::GtkParentalGateDialog([&application]() -> GtkWindow* {

@@ -2,39 +2,103 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
+#include <utility>
 
 namespace platform::linux_flashview {
 
 namespace {
 
-// Enough to refill the queue to its capacity without allocating again.
-constexpr std::size_t kMostSpares = ChunkQueue::kDefaultCapacity / ChunkQueue::kChunkLength + 1;
+// Enough for a producer that keeps up with its reader (a chunk read, a chunk
+// pushed) to touch no fresh pages; a stream whose producer waits (a load
+// outside that waits for another) keeps no more than these.
+constexpr std::size_t kMostSpares = 2;
 
 } // namespace
 
-std::vector<std::uint8_t> ChunkQueue::spareChunk()
+ChunkQueue::ChunkQueue(std::size_t capacity, std::shared_ptr<linux_services::FetchBudget> budget)
+    : m_capacity(capacity)
+    , m_share(budget ? std::make_unique<linux_services::FetchBudget::Share>(std::move(budget)) : nullptr)
 {
-    if (m_spares.empty())
-        return {};
-    std::vector<std::uint8_t> chunk = std::move(m_spares.back());
-    m_spares.pop_back();
+}
+
+std::optional<ChunkQueue::Chunk> ChunkQueue::Chunk::map()
+{
+    void* data = ::mmap(nullptr, kChunkLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return std::nullopt;
+    return Chunk(static_cast<std::uint8_t*>(data));
+}
+
+ChunkQueue::Chunk::Chunk(Chunk&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+ChunkQueue::Chunk& ChunkQueue::Chunk::operator=(Chunk&& other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    return *this;
+}
+
+ChunkQueue::Chunk::~Chunk()
+{
+    if (m_data)
+        ::munmap(m_data, kChunkLength);
+}
+
+std::size_t ChunkQueue::Chunk::append(std::span<const std::uint8_t> data)
+{
+    const std::size_t length = std::min(data.size(), kChunkLength - m_size);
+    std::memcpy(m_data + m_size, data.data(), length);
+    m_size += length;
+    return length;
+}
+
+std::optional<ChunkQueue::Chunk> ChunkQueue::newChunk()
+{
+    if (!m_spares.empty()) {
+        Chunk chunk = std::move(m_spares.back());
+        m_spares.pop_back();
+        return chunk;
+    }
+    if (m_share && !m_share->take(kChunkLength))
+        return std::nullopt;
+    std::optional<Chunk> chunk = Chunk::map();
+    if (!chunk)
+        letGoOf(1);
     return chunk;
 }
 
-void ChunkQueue::push(std::span<const std::uint8_t> data)
+void ChunkQueue::letGoOf(std::size_t buffers)
+{
+    if (m_share)
+        m_share->give(buffers * kChunkLength);
+}
+
+bool ChunkQueue::push(std::span<const std::uint8_t> data)
 {
     if (m_abandoned || m_end != End::Open || data.empty())
-        return;
+        return true;
     while (!data.empty()) {
-        const std::size_t length = std::min(data.size(), kChunkLength);
-        std::vector<std::uint8_t> chunk = spareChunk();
-        chunk.assign(data.begin(), data.begin() + std::ptrdiff_t(length));
-        m_chunks.push_back(std::move(chunk));
+        // Small blocks fill one chunk rather than a buffer each.
+        if (m_chunks.empty() || m_chunks.back().size() == kChunkLength) {
+            std::optional<Chunk> chunk = newChunk();
+            if (!chunk) {
+                fail();
+                return false;
+            }
+            m_chunks.push_back(std::move(*chunk));
+        }
+        const std::size_t length = m_chunks.back().append(data);
         m_queued += length;
         data = data.subspan(length);
     }
     m_peak = std::max(m_peak, m_queued);
     notifyReader();
+    return true;
 }
 
 void ChunkQueue::complete()
@@ -86,14 +150,18 @@ std::size_t ChunkQueue::read(std::uint8_t* into, std::size_t length)
         length = std::size_t(std::min<std::uint64_t>(length, m_readLimit - std::min(m_readLimit, m_bytesRead)));
     std::size_t copied = 0;
     while (copied < length && !m_chunks.empty()) {
-        std::vector<std::uint8_t>& front = m_chunks.front();
+        Chunk& front = m_chunks.front();
         const std::size_t take = std::min(length - copied, front.size() - m_frontOffset);
         std::memcpy(into + copied, front.data() + m_frontOffset, take);
         copied += take;
         m_frontOffset += take;
         if (m_frontOffset == front.size()) {
-            if (m_spares.size() < kMostSpares)
+            if (m_spares.size() < kMostSpares) {
+                front.clear();
                 m_spares.push_back(std::move(front));
+            } else {
+                letGoOf(1);
+            }
             m_chunks.pop_front();
             m_frontOffset = 0;
         }
@@ -106,6 +174,7 @@ std::size_t ChunkQueue::read(std::uint8_t* into, std::size_t length)
 void ChunkQueue::abandon()
 {
     m_abandoned = true;
+    letGoOf(m_chunks.size() + m_spares.size());
     m_chunks.clear();
     m_spares.clear();
     m_frontOffset = 0;

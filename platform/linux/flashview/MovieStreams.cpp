@@ -72,7 +72,7 @@ void MovieStreams::answer(WebKitURISchemeRequest* request, const std::string& re
     // The page gets the response when the delegate opens the stream and
     // reads each block as it comes; the delegate, whose call holds the main
     // loop, turns it while the page is behind.
-    ChunkQueue::Reference queue(ChunkQueue::create());
+    ChunkQueue::Reference queue(ChunkQueue::create(ChunkQueue::kDefaultCapacity, linux_services::uiResponseBudget()));
     std::optional<std::uint64_t> reportNumber;
     const bool pageReports = requestHeader(request, headerName(header::kReportsReceived)) == "1";
     auto answer = [&](const URLResponse& response) {

@@ -82,11 +82,6 @@ void respondWithBytes(WebKitURISchemeRequest* request, Bytes bytes, const std::s
     respond(request, data, contentType, 200);
 }
 
-void respondWithGBytes(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& contentType)
-{
-    respond(request, bytes, contentType, 200);
-}
-
 void respondWithText(WebKitURISchemeRequest* request, const std::string& text, const std::string& contentType)
 {
     respond(request, g_bytes_new(text.data(), text.size()), contentType, 200);

@@ -42,8 +42,6 @@ private:
 std::string contentTypeForPath(const std::string& path);
 
 void respondWithBytes(WebKitURISchemeRequest* request, Bytes bytes, const std::string& contentType);
-// Takes BYTES over (a file's contents as GLib read them, say): no copy.
-void respondWithGBytes(WebKitURISchemeRequest* request, GBytes* bytes, const std::string& contentType);
 void respondWithText(WebKitURISchemeRequest* request, const std::string& text, const std::string& contentType);
 // The body read from STREAM as the web engine asks for it; LENGTH is the
 // announced length (-1: not known).

@@ -1,5 +1,7 @@
 #include "platform/linux/flashview/StreamingPluginStream.h"
 
+#include "platform/SystemLog.h"
+
 #include <algorithm>
 
 namespace platform::linux_flashview {
@@ -65,7 +67,12 @@ void StreamingPluginStream::deliver(std::span<const std::uint8_t> data)
         if (!m_queue->hasRoom() && m_waitForRoom)
             m_waitForRoom(*m_queue);
         const std::size_t piece = std::min(data.size(), ChunkQueue::kChunkLength);
-        m_queue->push(data.first(piece));
+        if (!m_queue->push(data.first(piece))) {
+            systemLog("Flash player: the responses under way hold all the memory they may; the load of "
+                + m_requestURL.absoluteString() + " fails");
+            failBody();
+            return;
+        }
         data = data.subspan(piece);
     }
 }

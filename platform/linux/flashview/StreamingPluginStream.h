@@ -4,7 +4,8 @@
 // each block goes on to the page's reader as the delegate sends it, through
 // a queue of a few chunks. When the queue is full the stream waits (the
 // view's waiter keeps the main loop, and so the reader, turning), so the
-// delegate's synchronous call never holds a whole body.
+// delegate's synchronous call never holds a whole body. A block that the
+// UI's total for responses cannot count fails the body.
 
 #include "platform/PluginStream.h"
 #include "platform/linux/flashview/ChunkQueue.h"

@@ -4,56 +4,62 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::linux_services {
 
-namespace {
-
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path)
-        // Without O_NONBLOCK, opening a FIFO waits for a writer for good;
-        // O_NOCTTY keeps a terminal device from becoming ours.
-        : m_descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
-    {
+Result<std::unique_ptr<RegularFile>> RegularFile::open(const std::string& path)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for good;
+    // O_NOCTTY keeps a terminal device from becoming ours.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return Failure::fromErrno("cannot open " + path);
+    struct stat status { };
+    if (::fstat(descriptor, &status) != 0) {
+        Failure failure = Failure::fromErrno("cannot read " + path);
+        ::close(descriptor);
+        return failure;
     }
-    ~OpenFile()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
+    if (!S_ISREG(status.st_mode) || status.st_size < 0) {
+        ::close(descriptor);
+        return Failure {path + " is not a regular file"};
     }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
+    return std::unique_ptr<RegularFile>(new RegularFile(descriptor, std::size_t(status.st_size)));
+}
 
-    int descriptor() const { return m_descriptor; }
+RegularFile::~RegularFile()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
 
-private:
-    int m_descriptor;
-};
+ssize_t RegularFile::read(void* into, std::size_t count)
+{
+    for (;;) {
+        const ssize_t read = ::read(m_descriptor, into, count);
+        if (read >= 0 || errno != EINTR)
+            return read;
+    }
+}
 
-} // namespace
+int RegularFile::releaseDescriptor() { return std::exchange(m_descriptor, -1); }
 
 Result<Bytes> readRegularFile(const std::string& path, std::size_t maxLength)
 {
-    OpenFile file(path);
-    if (file.descriptor() < 0)
-        return Failure::fromErrno("cannot open " + path);
-    struct stat status { };
-    if (::fstat(file.descriptor(), &status) != 0)
-        return Failure::fromErrno("cannot read " + path);
-    if (!S_ISREG(status.st_mode))
-        return Failure {path + " is not a regular file"};
+    Result<std::unique_ptr<RegularFile>> opened = RegularFile::open(path);
+    if (!opened)
+        return opened.failure();
+    const std::unique_ptr<RegularFile>& file = *opened;
     auto tooLong = [&] { return Failure {path + " is longer than " + std::to_string(maxLength) + " bytes"}; };
-    if (status.st_size < 0 || std::size_t(status.st_size) > maxLength)
+    if (file->length() > maxLength)
         return tooLong();
     Bytes content;
-    content.reserve(std::size_t(status.st_size));
+    content.reserve(file->length());
     // The file may grow while it is read: the limit holds for what is read.
     std::uint8_t block[65536];
     for (;;) {
-        ssize_t count = ::read(file.descriptor(), block, sizeof block);
-        if (count < 0 && errno == EINTR)
-            continue;
+        const ssize_t count = file->read(block, sizeof block);
         if (count < 0)
             return Failure::fromErrno("cannot read " + path);
         if (count == 0)

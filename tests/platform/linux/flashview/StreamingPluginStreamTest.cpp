@@ -1,6 +1,7 @@
 // The stream that passes what the delegate sends for one request on to the
 // page's reader through a queue of a few chunks.
 #include "platform/linux/flashview/StreamingPluginStream.h"
+#include "tests/double/FakePlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 using namespace platform;
 using platform::linux_flashview::ChunkQueue;
 using platform::linux_flashview::StreamingPluginStream;
+using platform::linux_services::FetchBudget;
 
 namespace {
 
@@ -27,6 +29,11 @@ Bytes pattern(std::size_t length)
 // A stream with the page's side played here: the responses it gives, and a
 // reader that the waiter lets take bytes (all it can, by default).
 struct Harness {
+    explicit Harness(std::shared_ptr<FetchBudget> budget = nullptr)
+        : queue(ChunkQueue::kDefaultCapacity, std::move(budget))
+    {
+    }
+
     ChunkQueue queue;
     std::vector<URLResponse> responses;
     Bytes read;
@@ -195,4 +202,49 @@ TEST(StreamingPluginStream, AReaderThatLeavesLetsTheDelegateRunOn)
     EXPECT_EQ(h.waits, 1);
     EXPECT_EQ(h.queue.queuedBytes(), 0u);
     EXPECT_EQ(h.stream.bytesDelivered(), block.size() * 12);
+}
+
+// The streams' queues count their buffers against the UI's one total for
+// responses: a stream holds no more than the total lets it, what it held
+// goes back as it goes, and a stream that the total cannot hold fails rather
+// than holding more.
+TEST(StreamingPluginStream, StreamsAtOnceHoldNoMoreThanTheTotal)
+{
+    test_double::FakeLog log;
+    Services installed;
+    installed.log = &log;
+    const ScopedServices scope(installed);
+    const std::size_t total = 6 * ChunkQueue::kChunkLength;
+    auto budget = std::make_shared<FetchBudget>(total);
+    const Bytes body = pattern(24 * ChunkQueue::kChunkLength);
+
+    Harness first(budget);
+    std::size_t mostHeld = 0;
+    first.reader = [&](ChunkQueue& q) {
+        mostHeld = std::max(mostHeld, budget->held());
+        first.readUntilRoom(q);
+    };
+    first.stream.startStreamWithResponse(response(std::int64_t(body.size())));
+    first.stream.receivedData(body);
+    first.stream.finishedLoadingWithData(nullptr);
+    EXPECT_TRUE(first.readRest() == body);
+    EXPECT_GT(mostHeld, 0u);
+    EXPECT_LE(mostHeld, total);
+    EXPECT_EQ(budget->held(), first.queue.countedBytes());
+
+    // A second stream beside what the first still holds: it fails once the
+    // total is spent, and never holds more.
+    Harness second(budget);
+    second.reader = [](ChunkQueue&) {};
+    second.stream.startStreamWithResponse(response(std::int64_t(body.size())));
+    second.stream.receivedData(body);
+    EXPECT_EQ(second.queue.end(), ChunkQueue::End::Failed);
+    EXPECT_LT(second.queue.queuedBytes(), total);
+    EXPECT_LE(budget->held(), total);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(movieURL().absoluteString()), std::string::npos) << log.lines[0];
+
+    first.queue.abandon();
+    second.queue.abandon();
+    EXPECT_EQ(budget->held(), 0u);
 }

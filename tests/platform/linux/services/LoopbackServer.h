@@ -6,7 +6,8 @@
 // "/stall" (takes the request and never answers), "/drip" (a body at five
 // bytes a second); big bodies of N bytes without a length: "/gzip/N" (zeros,
 // gzip-encoded: a bomb of about N/1000 bytes on the wire), "/chunked/N"
-// (chunked), "/hold/N" (N bytes, then the end once release() is called);
+// (chunked), "/hold/N" (N bytes, then the end once release() is called),
+// "/part/N" (N bytes, N more once releaseParts() is called, then the end);
 // anything else is 404.
 
 #include <algorithm>
@@ -58,6 +59,8 @@ public:
 
     // Ends the bodies of "/hold/N" that were sent whole.
     void release() { m_released = true; }
+    // Sends the second halves of "/part/N".
+    void releaseParts() { m_partsReleased = true; }
 
 private:
     inline static const std::string kChain = "/chain/";
@@ -152,8 +155,12 @@ private:
             });
             sendAll(client, "0\r\n\r\n", 5);
         } else {
-            sendZeros(length, [&](const char* data, std::size_t count) { return sendAll(client, data, count); });
-            while (!m_released && waitUnlessStopped(10)) { }
+            auto send = [&](const char* data, std::size_t count) { return sendAll(client, data, count); };
+            sendZeros(length, send);
+            const std::atomic<bool>& released = kind == "/part" ? m_partsReleased : m_released;
+            while (!released && waitUnlessStopped(10)) { }
+            if (kind == "/part")
+                sendZeros(length, send);
         }
     }
 
@@ -182,7 +189,8 @@ private:
             const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
             (void)!::send(client, head.data(), head.size(), MSG_NOSIGNAL);
             while (waitUnlessStopped(200) && ::send(client, "x", 1, MSG_NOSIGNAL) == 1) { }
-        } else if (path.rfind("/gzip/", 0) == 0 || path.rfind("/chunked/", 0) == 0 || path.rfind("/hold/", 0) == 0) {
+        } else if (path.rfind("/gzip/", 0) == 0 || path.rfind("/chunked/", 0) == 0 || path.rfind("/hold/", 0) == 0
+            || path.rfind("/part/", 0) == 0) {
             sendBig(client, path);
         } else {
             const std::string reply = answer(path);
@@ -207,6 +215,7 @@ private:
     std::uint16_t m_port = 0;
     std::atomic<bool> m_stop {false};
     std::atomic<bool> m_released {false};
+    std::atomic<bool> m_partsReleased {false};
     std::thread m_thread;
     std::vector<std::thread> m_connections;
 };

@@ -1,6 +1,8 @@
 #include "platform/linux/services/SoupURLLoader.h"
+#include "content/MovieStreamService.h"
 #include "tests/content/ContainerFixture.h"
 #include "tests/content/RecordingStream.h"
+#include "tests/double/FakePlatform.h"
 #include "tests/platform/linux/services/LoopbackServer.h"
 #include "tests/platform/linux/services/MainLoopGaps.h"
 #include "tests/support/TempFolder.h"
@@ -158,6 +160,174 @@ TEST_F(SoupURLLoaderTest, FetchesAtOnceShareOneTotal)
     EXPECT_TRUE(alone) << "the fetches that ended still count";
 }
 
+// Big fetches at once are served first come, first served: a newer fetch
+// that holds what an older one needs gives way and fails, instead of the
+// older one failing once the total is spent.
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+TEST_F(SoupURLLoaderTest, TheFetchesThatStartedFirstKeepTheirShare)
+{
+    SoupURLLoader loader(
+        FetchLimits {.totalSeconds = 30, .maxContentLength = 8 * kMiB, .totalContentLength = 8 * kMiB});
+    struct Newer {
+        SoupURLLoader& loader;
+        LoopbackServer& server;
+        std::optional<content_test::Bytes> content;
+        bool ran = false;
+        bool partsReleased = false;
+
+        // The older body's first half is in: the newer fetch takes the rest.
+        static gboolean onceHalfIn(gpointer data)
+        {
+            auto& n = *static_cast<Newer*>(data);
+            if (n.loader.heldContentBytes() < 3 * kMiB)
+                return G_SOURCE_CONTINUE;
+            const guint watch = g_timeout_add(2, onceFull, &n);
+            n.content = n.loader.dataWithContentsOfURL(urlFrom(n.server.url("/hold/" + std::to_string(5 * kMiB))));
+            n.ran = true;
+            if (!n.partsReleased || n.loader.heldContentBytes() == 8 * kMiB)
+                g_source_remove(watch);
+            n.server.release();
+            n.server.releaseParts();
+            return G_SOURCE_REMOVE;
+        }
+        // Once the newer fetch fills the total, the older one's second half
+        // comes; once either has let go, the newer one's end.
+        static gboolean onceFull(gpointer data)
+        {
+            auto& n = *static_cast<Newer*>(data);
+            if (!n.partsReleased && n.loader.heldContentBytes() == 8 * kMiB) {
+                n.partsReleased = true;
+                n.server.releaseParts();
+            } else if (n.partsReleased && n.loader.heldContentBytes() < 8 * kMiB) {
+                n.server.release();
+                return G_SOURCE_REMOVE;
+            }
+            return G_SOURCE_CONTINUE;
+        }
+    } newer {loader, server, std::nullopt};
+    const guint timer = g_timeout_add(2, Newer::onceHalfIn, &newer);
+    auto older = loader.dataWithContentsOfURL(urlFrom(server.url("/part/" + std::to_string(3 * kMiB))));
+    if (!newer.ran)
+        g_source_remove(timer);
+    ASSERT_TRUE(newer.ran) << "the older body's first half never arrived";
+    ASSERT_TRUE(older) << "the older fetch lost its share to the newer one";
+    EXPECT_EQ(older->size(), 6 * kMiB);
+    EXPECT_FALSE(newer.content) << "5 MiB beside 6 MiB pass the total of 8";
+    EXPECT_EQ(loader.heldContentBytes(), 0u);
+}
+
+// Six big bodies at once, each asked for while the ones before turn the main
+// loop, and each wanting more than the total leaves it: the first arrives.
+TEST_F(SoupURLLoaderTest, OfSixBigFetchesAtOnceTheFirstArrives)
+{
+    SoupURLLoader loader(
+        FetchLimits {.totalSeconds = 30, .maxContentLength = 8 * kMiB, .totalContentLength = 8 * kMiB});
+    struct Chain {
+        SoupURLLoader& loader;
+        LoopbackServer& server;
+        std::vector<bool> fetched;
+    } chain {loader, server, {}};
+    struct Step {
+        static void fetch(Chain& chain)
+        {
+            const std::size_t mine = chain.fetched.size();
+            chain.fetched.push_back(false);
+            if (mine + 1 < 6)
+                g_timeout_add(1, next, &chain);
+            else
+                chain.server.releaseParts(); // all six are under way
+            chain.fetched[mine]
+                = chain.loader.dataWithContentsOfURL(urlFrom(chain.server.url("/part/" + std::to_string(3 * kMiB))))
+                      .has_value();
+        }
+        static gboolean next(gpointer data)
+        {
+            fetch(*static_cast<Chain*>(data));
+            return G_SOURCE_REMOVE;
+        }
+    };
+    Step::fetch(chain);
+    EXPECT_EQ(chain.fetched, std::vector<bool>({true, false, false, false, false, false}));
+    EXPECT_EQ(loader.heldContentBytes(), 0u);
+}
+
+// A stream that records the blocks it is given and what the loader's total
+// holds as each arrives.
+class BlockRecorder final : public platform::PluginStream {
+public:
+    BlockRecorder(platform::URL url, const SoupURLLoader& loader) : m_url(std::move(url)), m_loader(loader) { }
+    const platform::URL& requestURL() const override { return m_url; }
+    void startStreamWithResponse(const platform::URLResponse& response) override
+    {
+        announced = response.expectedContentLength;
+    }
+    void receivedData(std::span<const std::uint8_t> data) override
+    {
+        blocks.push_back(data.size());
+        heldWhile.push_back(m_loader.heldContentBytes());
+        body.insert(body.end(), data.begin(), data.end());
+    }
+    void finishedLoadingWithData(const platform::Bytes* data) override { finished = !data; }
+
+    std::int64_t announced = -2;
+    std::vector<std::size_t> blocks;
+    std::vector<std::size_t> heldWhile;
+    content_test::Bytes body;
+    bool finished = false;
+
+private:
+    platform::URL m_url;
+    const SoupURLLoader& m_loader;
+};
+
+// What the main movie loads outside the container reaches its stream a block
+// at a time, each counted in the total until it is passed on: a local file
+// is read a block at a time, a web body goes on block by block.
+TEST_F(SoupURLLoaderTest, PassedThroughLoadsReachTheStreamABlockAtATime)
+{
+    const std::size_t length = 5 * kMiB + 7;
+    const content_test::Bytes file = content_test::patternBytes(length, 3);
+    content_test::writeFile(folder.string() + "/big.bin", file);
+    SoupURLLoader loader;
+    test_double::FakeLog log; // the service logs each request
+    platform::Services installed;
+    installed.log = &log;
+    const platform::ScopedServices scope(installed);
+    content::ContentStore store;
+    content::MovieStreamService service(
+        store.fields(), [] { return std::nullopt; }, &loader);
+    struct Case {
+        const char* name;
+        std::string url;
+        std::size_t largestBlock;
+        bool restCounted; // the blocks still to come count as well
+    };
+    const Case cases[] = {
+        {"a local file", platform::URL::fileURLWithPath(folder.string() + "/big.bin").absoluteString(), 65536, false},
+        {"a web body", server.url("/chunked/" + std::to_string(length)), kMiB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockRecorder stream(urlFrom(c.url), loader);
+        EXPECT_EQ(service.loadStream(stream), content::StreamAnswer::PassedThrough);
+        EXPECT_TRUE(stream.finished);
+        EXPECT_EQ(stream.announced, std::int64_t(length));
+        ASSERT_EQ(stream.body.size(), length);
+        if (c.url.rfind("file:", 0) == 0) {
+            EXPECT_TRUE(stream.body == file);
+        }
+        ASSERT_GT(stream.blocks.size(), 1u);
+        EXPECT_LE(*std::max_element(stream.blocks.begin(), stream.blocks.end()), c.largestBlock);
+        std::size_t rest = length;
+        for (std::size_t i = 0; i < stream.blocks.size(); ++i) {
+            EXPECT_GE(stream.heldWhile[i], c.restCounted ? rest : stream.blocks[i]) << "block " << i;
+            rest -= stream.blocks[i];
+        }
+        EXPECT_EQ(loader.heldContentBytes(), 0u);
+    }
+}
+
 // Paths that open() or read() would wait on for good fail at once.
 TEST_F(SoupURLLoaderTest, FilesOtherThanRegularOnesFailAtOnce)
 {
@@ -170,6 +340,9 @@ TEST_F(SoupURLLoaderTest, FilesOtherThanRegularOnesFailAtOnce)
             continue;
         const Clock::time_point start = Clock::now();
         EXPECT_FALSE(loader.dataWithContentsOfURL(platform::URL::fileURLWithPath(path))) << path;
+        content_test::RecordingStream stream(platform::URL::fileURLWithPath(path));
+        EXPECT_FALSE(loader.streamContentsOfURL(stream.requestURL(), stream)) << path;
+        EXPECT_TRUE(stream.calls.empty()) << path;
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << path;
     }
 }
