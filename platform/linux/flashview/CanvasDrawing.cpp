@@ -28,6 +28,7 @@ enum Tag : std::uint16_t {
     kDefineSprite = 39,
     kDefineMorphShape = 46,
     kDoInitAction = 59,
+    kDefineVideoStream = 60,
     kPlaceObject3 = 70,
     kDoAbc = 72, // the ABC file alone
     kDoAbcWithName = 82, // flags and a name ahead of it
@@ -69,20 +70,18 @@ Finding blendModeFinding(std::uint8_t mode)
 // letter case (AVM1 before SWF 7 ignores it; elsewhere a near-miss costs
 // only the cheaper renderer). Besides the filter classes and the display
 // objects' filters and blend modes: gradients drawn by script (canvas puts
-// their centre wrong), BitmapData's draw and filters (canvas draws nothing
-// into a bitmap), cacheAsBitmap (an object and its mask both cached make an
-// alpha mask, which canvas ignores), Pixel Bender shaders and Stage3D
+// their centre wrong), BitmapData (canvas draws nothing into a bitmap, and
+// its copyPixels, colorTransform, perlinNoise, pixelDissolve and clone came
+// out 2-19 % of pixels off on Ruffle's tests where wgpu drew them exactly),
+// cacheAsBitmap (a cached object under a colour transform, a cached button,
+// a cached mask, all drawn otherwise), Pixel Bender shaders and Stage3D
 // (canvas has neither).
-constexpr std::array<std::string_view, 28> kDrawingNames {"DropShadowFilter", "GlowFilter", "BevelFilter", "BlurFilter",
+constexpr std::array<std::string_view, 29> kDrawingNames {"DropShadowFilter", "GlowFilter", "BevelFilter", "BlurFilter",
     "ColorMatrixFilter", "ConvolutionFilter", "DisplacementMapFilter", "GradientGlowFilter", "GradientBevelFilter",
     "ShaderFilter", "BitmapFilter", "filters", "blendMode", "blendShader", "beginGradientFill", "lineGradientStyle",
     "applyFilter", "draw", "drawWithQuality", "cacheAsBitmap", "generateFilterRect", "BitmapFilterQuality", "ShaderJob",
-    "beginShaderFill", "lineShaderStyle", "stage3Ds", "requestContext3D", "Context3D"};
+    "beginShaderFill", "lineShaderStyle", "stage3Ds", "requestContext3D", "Context3D", "BitmapData"};
 constexpr std::string_view kFiltersPackage = "flash.filters";
-
-// What script names to make a mask of an object, which becomes an alpha
-// mask where both are cached as bitmaps.
-constexpr std::array<std::string_view, 2> kMaskNames {"mask", "setMask"};
 
 bool sameLetters(std::string_view a, std::string_view b)
 {
@@ -102,11 +101,6 @@ bool namesDrawing(std::string_view name)
         return true;
     return std::any_of(kDrawingNames.begin(), kDrawingNames.end(),
         [&](std::string_view n) { return sameLetters(n, name); });
-}
-
-bool namesMask(std::string_view name)
-{
-    return std::any_of(kMaskNames.begin(), kMaskNames.end(), [&](std::string_view n) { return sameLetters(n, name); });
 }
 
 // The name as the log shows it: printable, and short.
@@ -137,11 +131,9 @@ private:
     Finding actions(std::span<const std::uint8_t> list);
     Finding abc(std::span<const std::uint8_t> file);
     Finding scriptName(std::string_view name);
-    Finding cachedPlacement();
+    Finding video(SwfRecordReader& r);
 
     std::uint8_t m_swfVersion;
-    bool m_placedCached = false; // a placement cached as a bitmap
-    bool m_scriptMasks = false; // script that names a mask
 };
 
 Finding MovieReading::tags(std::span<const std::uint8_t> list, int depth)
@@ -199,6 +191,8 @@ Finding MovieReading::tag(const SwfTag& t, int depth)
     case kDefineSprite:
         r.skip(4); // id, frame count
         return tags(r.rest(), depth + 1);
+    case kDefineVideoStream:
+        return video(r);
     default:
         return std::nullopt;
     }
@@ -250,8 +244,7 @@ Finding MovieReading::placement(SwfRecordReader& r, int version)
         // Some tools end the tag before the cache flag's byte, which the
         // player reads as cached.
         if ((flags & kHasCacheAsBitmap) && (r.atEnd() || r.u8() != 0))
-            if (Finding found = cachedPlacement())
-                return found;
+            return "an object cached as a bitmap";
         if (flags & kHasVisible)
             r.skip(1);
         if (flags & kHasBackground)
@@ -369,20 +362,19 @@ Finding MovieReading::scriptName(std::string_view name)
 {
     if (namesDrawing(name))
         return scriptFinding(name);
-    if (namesMask(name)) {
-        m_scriptMasks = true;
-        if (m_placedCached)
-            return "an object cached as a bitmap and script that masks (an alpha mask)";
-    }
     return std::nullopt;
 }
 
-Finding MovieReading::cachedPlacement()
+// Canvas draws VP6 video with its alpha channel otherwise (53 % of Ruffle's
+// test's pixels off); the other codecs it draws as wgpu does.
+Finding MovieReading::video(SwfRecordReader& r)
 {
-    m_placedCached = true;
-    if (m_scriptMasks)
-        return "an object cached as a bitmap and script that masks (an alpha mask)";
-    return std::nullopt;
+    constexpr std::uint8_t kVP6WithAlpha = 5;
+    r.skip(9); // id, frames, width, height, flags
+    const std::uint8_t codec = r.u8();
+    if (r.failed())
+        return "a video that cannot be read";
+    return codec == kVP6WithAlpha ? Finding("a video with an alpha channel") : std::nullopt;
 }
 
 } // namespace

@@ -33,6 +33,7 @@ constexpr std::uint16_t kDefineShape3 = 32;
 constexpr std::uint16_t kDefineShape4 = 83;
 constexpr std::uint16_t kDefineMorphShape = 46;
 constexpr std::uint16_t kDoInitAction = 59;
+constexpr std::uint16_t kDefineVideoStream = 60;
 constexpr std::uint16_t kPlaceObject3 = 70;
 constexpr std::uint16_t kDoAbc = 72;
 constexpr std::uint16_t kDoAbcWithName = 82;
@@ -369,6 +370,17 @@ Bytes constantPool(const std::vector<std::string>& names)
 
 Tag doAction(const Bytes& actions) { return swfgen::doActionTag(actions); }
 
+// DefineVideoStream: id, frames, 320x240, no deblocking or smoothing, CODEC.
+Tag videoStreamTag(std::uint8_t codec)
+{
+    ByteWriter w;
+    for (std::uint32_t field : {1, 10, 320, 240})
+        w.u16(field);
+    w.u8(0);
+    w.u8(codec);
+    return tag(kDefineVideoStream, w);
+}
+
 // An ABC file whose string pool holds NAMES (and integer, unsigned and
 // double pools ahead of it), the rest of the file left out.
 Bytes abcFile(const std::vector<std::string>& names)
@@ -559,13 +571,27 @@ std::vector<Case> signs()
             {tag(kDoAbc,
                 [] {
                     ByteWriter w;
-                    w.raw(abcFile({"BitmapData", "applyFilter"}));
+                    w.raw(abcFile({"bitmap", "applyFilter"}));
                     return w;
                 }())},
             "script that names applyFilter"},
-        {"a cached placement masked by script",
-            {Placement3().cachedAsBitmap().tag(), doAction(pushing({"clip", "setMask"}))},
-            "an object cached as a bitmap and script that masks (an alpha mask)"},
+        {"AVM2 copying a bitmap's pixels",
+            {doAbcWithName(abcFile({"", "flash.display:BitmapData", "BitmapData", "copyPixels"}))},
+            "script that names BitmapData"},
+        {"AVM1 making a bitmap", {doAction(pushing({"flash", "display", "BitmapData"}))},
+            "script that names BitmapData"},
+        {"a placement cached as a bitmap", {Placement3().cachedAsBitmap().tag()}, "an object cached as a bitmap"},
+        {"a placement with no filters, a normal blend mode, cached",
+            {Placement3().withFilters({}).withBlendMode(1).cachedAsBitmap().tag()}, "an object cached as a bitmap"},
+        {"a VP6 video with alpha", {videoStreamTag(5)}, "a video with an alpha channel"},
+        {"a video stream cut short",
+            {tag(kDefineVideoStream,
+                [] {
+                    ByteWriter w;
+                    w.u16(1);
+                    return w;
+                }())},
+            "a video that cannot be read"},
         {"the first of two signs", {Placement3().withFilters({0}).tag(), Placement3().withBlendMode(9).tag()},
             "a drop shadow"},
     };
@@ -595,8 +621,10 @@ std::vector<Case> plainMovies()
             {ShapeParts().version(2).fills({fillStyle(0, kPad, 2)}).newFills({fillStyle(0, kPad, 2)}).tag()},
             std::nullopt},
         {"a morph shape of colours", {morphShapeTag(0, 0)}, std::nullopt},
-        {"a placement with no filters, a normal blend mode, cached",
-            {Placement3().withFilters({}).withBlendMode(1).cachedAsBitmap().tag()}, std::nullopt},
+        {"a placement with no filters and a normal blend mode", {Placement3().withFilters({}).withBlendMode(1).tag()},
+            std::nullopt},
+        {"videos of the codecs canvas draws",
+            {videoStreamTag(2), videoStreamTag(3), videoStreamTag(4), videoStreamTag(7)}, std::nullopt},
         {"ordinary AVM1 script", {doAction(script.bytes()), doAction(constantPool({"gotoAndStop", "DropShadow"}))},
             std::nullopt},
         {"a plain button", {button2Tag(0, pushing({"play"}))}, std::nullopt},
