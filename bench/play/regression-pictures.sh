@@ -18,7 +18,7 @@
 # canvas (GG_FLASH_RENDERER=canvas GG_FLASH_COMPOSITING=off), wgpu
 # (GG_FLASH_RENDERER=wgpu-webgl GG_FLASH_COMPOSITING=off) and bare (Ruffle
 # alone), comma-separated; all four by default. JOBS virtual screens play tests
-# at once (default 6). REGEX picks tests by name.
+# at once (default 6). REGEX picks tests by their folder's path.
 #
 # The tests: every folder with a test.toml that has an image comparison and
 # needs no input (no input.json or socket.json). Left out, and counted: a
@@ -527,9 +527,9 @@ main() {
 # summarise_set TESTS_TSV: how many tests and comparisons are played, and what is left out and why.
 summarise_set() {
     awk -F'\t' '
-        { n++; if ($2 != "play") { out[$2]++; next } play++
-          k = split($6, c, ",")
-          for (i = 1; i <= k; i++) if (c[i] ~ /!/) { sub(/^[^!]*!/, "", c[i]); skipped[c[i]]++ } else shots++ }
+        { n++; k = split($6, c, ",")
+          for (i = 1; i <= k; i++) if (c[i] ~ /!/) { sub(/^[^!]*!/, "", c[i]); skipped[c[i]]++ } else if ($2 == "play") shots++
+          if ($2 != "play") out[$2]++; else play++ }
         END {
             printf "%d tests with an image comparison: %d played (%d comparisons)\n", n, play, shots
             for (r in out) printf "  left out, %d tests: %s\n", out[r], r
