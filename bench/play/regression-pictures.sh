@@ -541,10 +541,8 @@ summarise_set() {
 # without the blobs it does not hold (a partial mirror's).
 export_swfs() {
     local git_dir=$1 dest=$2 missing=()
-    mapfile -t missing < <(git -C "$git_dir" ls-tree -r HEAD tests/tests/swfs |
-        awk '{ print $3 " " substr($0, index($0, "\t") + 1) }' |
-        git -C "$git_dir" cat-file --batch-check='%(objectname) %(objecttype)' 2>/dev/null |
-        awk '$2 == "missing" { print $1 }')
+    mapfile -t missing < <(git -C "$git_dir" ls-tree -r HEAD tests/tests/swfs | awk '{ print $3 }' |
+        git -C "$git_dir" cat-file --batch-check 2>/dev/null | awk '$NF == "missing" { print $1 }')
     local excludes=() hash path
     if ((${#missing[@]})); then
         while read -r _ _ hash path; do
@@ -554,7 +552,8 @@ export_swfs() {
     fi
     rm -rf "$dest"
     mkdir -p "$dest"
-    git -C "$git_dir" archive HEAD -- tests/tests/swfs "${excludes[@]}" | tar -x -C "$dest"
+    # git still names the excluded blobs it cannot read; the archive is whole.
+    git -C "$git_dir" archive HEAD -- tests/tests/swfs "${excludes[@]}" 2>/dev/null | tar -x -C "$dest"
 }
 
 if [[ ${1:-} == --play-test ]]; then
