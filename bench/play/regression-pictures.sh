@@ -52,8 +52,12 @@
 # the renderer the application logged on the chosen path), then how many
 # tests are within target_points of Ruffle alone on the chosen path (every
 # comparison of the test) and those that are not, with the load at start and
-# end. The pictures (each program's chosen shot, Flash Player's, the
-# difference) stay in WORK (default BUILD_DIR/bench-regression). Not run in CI.
+# end. A test's other files (a picture or movie it loads beside itself) reach
+# Ruffle alone only: the application serves what a movie loads from its
+# content container, below data/wrapper/swf/, and nothing beside the main
+# movie (those tests read further off in the application). The pictures
+# (each program's chosen shot, Flash Player's, the difference) stay in WORK
+# (default BUILD_DIR/bench-regression). Not run in CI.
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -212,7 +216,7 @@ shot_times() {
     shift 2
     printf '%s\n' "$@" | awk -v p="$period" -v w="$window" '
         { at = ($1 - 1) * p; step = p / 2 < 30 ? 30 : p / 2
-          for (t = at - w; t <= at + w + 0.5; t += step) if (t >= 0) print int(t + 0.5) }' | sort -n -u
+          for (j = -int(w / step); j * step <= w; j++) if (at + j * step >= 0) print int(at + j * step + 0.5) }' | sort -n -u
 }
 
 launched_pid=""
@@ -348,13 +352,11 @@ play_test_main() {
 
     movie="$pictures/movie.swf"
     swf_without_quit "$test_dir/test.swf" "$movie" || cp "$test_dir/test.swf" "$movie"
-    # The application's copy: the test's movie as its main movie, and the
-    # test's other files beside it, where the movie's relative URLs lead.
+    # The application's copy: the test's movie as its main movie.
     mkdir -p "${copy%/*}"
     cp -al "$bundle" "$copy"
     rm -f "$copy/Contents/Resources/GlyphGrove.swf"
     cp "$movie" "$copy/Contents/Resources/GlyphGrove.swf"
-    cp -rn "$test_dir"/. "$copy/Contents/Resources/" 2>/dev/null
     app="$copy/Contents/MacOS/RhymeRockets"
 
     local c entries=() iterations_shot=()
@@ -423,28 +425,48 @@ record_comparison() {
 
 # --- The whole set ----------------------------------------------------------------
 
-# report RESULTS_FILE: the lines, then the summary.
+# report RESULTS_FILE: the lines, then the summary. A test is within on a
+# path when each of its comparisons is at most target_points further off
+# Flash Player's picture than Ruffle alone; not compared when a program
+# never reported its load (a start that trapped: "fail").
 report() {
-    awk -F'\t' -v target="$target_points" '
+    awk -F'\t' -v target="$target_points" -v played="${paths[*]}" '
         function num(v) { return v ~ /^[0-9.]+$/ }
+        BEGIN { split("chosen canvas wgpu", path, " "); column["chosen"] = 2; column["canvas"] = 3; column["wgpu"] = 4 }
         {
             printf "%-72s %7s %7s %7s %7s  %s\n", $1, $2, $3, $4, $5, $6
             test = $1; sub(/:.*/, "", test)
-            if (!(test in order)) { order[test] = ++n; names[n] = test; ok[test] = 1; okw[test] = 1; okc[test] = 1; worst[test] = "" }
-            if (!num($2) || !num($5) || $2 - $5 > target) { ok[test] = 0; worst[test] = worst[test] " " $1 " (" $2 " vs " $5 ")" }
-            if (!num($4) || !num($5) || $4 - $5 > target) okw[test] = 0
-            if (!num($3) || !num($5) || $3 - $5 > target) okc[test] = 0
+            if (!(test in seen)) { seen[test] = 1; names[++n] = test }
+            for (p = 1; p <= 3; p++) {
+                v = $(column[path[p]])
+                if (!num(v) || !num($5)) unplayed[path[p], test] = 1
+                else if (v - $5 > target) { off[path[p], test] = 1; worst[path[p], test] = worst[path[p], test] "  " $1 " " v " vs " $5 }
+            }
         }
         END {
-            for (i = 1; i <= n; i++) { w += ok[names[i]]; ww += okw[names[i]]; wc += okc[names[i]] }
-            printf "\n%d tests played; within %s point of Ruffle alone: chosen %d, canvas %d, wgpu %d\n", n, target, w, wc, ww
-            if (w < n) {
-                print "not within on the chosen path (comparison: chosen % vs Ruffle alone %):"
-                for (i = 1; i <= n; i++) if (!ok[names[i]]) print "  " substr(worst[names[i]], 2)
+            printf "\n%d tests played; within %s point of Ruffle alone:\n", n, target
+            for (p = 1; p <= 3; p++) {
+                if (index(" " played " ", " " path[p] " ") == 0 || index(" " played " ", " bare ") == 0) continue
+                within = offs = nots = 0
+                for (i = 1; i <= n; i++) {
+                    if ((path[p], names[i]) in off) offs++
+                    else if ((path[p], names[i]) in unplayed) nots++
+                    else within++
+                }
+                printf "  %-7s %d within, %d not, %d not compared\n", path[p], within, offs, nots
             }
-            if (ww < n) {
-                print "not within on the wgpu path:"
-                for (i = 1; i <= n; i++) if (!okw[names[i]]) print "  " names[i]
+            for (p = 1; p <= 3; p++) {
+                if (path[p] == "canvas") continue
+                header = 0
+                for (i = 1; i <= n; i++) if ((path[p], names[i]) in off) {
+                    if (!header++) printf "not within on the %s path (comparison, %s %% vs Ruffle alone %%):\n", path[p], path[p]
+                    print worst[path[p], names[i]]
+                }
+            }
+            header = 0
+            for (i = 1; i <= n; i++) if (("chosen", names[i]) in unplayed && !(("chosen", names[i]) in off)) {
+                if (!header++) print "not compared on the chosen path (a program never reported its load):"
+                print "  " names[i]
             }
         }' "$1"
 }
@@ -509,7 +531,7 @@ main() {
     list_tests "$swfs" >"$work/tests.tsv"
     summarise_set "$work/tests.tsv"
 
-    export work swfs bundle bare player fuzz
+    export work swfs bundle bare player
     local started=$SECONDS
     awk -F'\t' '$2 == "play"' "$work/tests.tsv" |
         RP_PATHS="$path_list" xargs -d '\n' -P "$jobs" -n 1 bash "${BASH_SOURCE[0]}" --play-test
