@@ -52,10 +52,11 @@
 # the renderer the application logged on the chosen path), then how many
 # tests are within target_points of Ruffle alone on the chosen path (every
 # comparison of the test) and those that are not, with the load at start and
-# end. A test's other files (a picture or movie it loads beside itself) reach
-# Ruffle alone only: the application serves what a movie loads from its
-# content container, below data/wrapper/swf/, and nothing beside the main
-# movie (those tests read further off in the application). The pictures
+# end. A test's other files (a picture, a sound or a movie it loads) lie
+# beside the main movie in the application's copy; a load the application
+# answers from its content container (a movie's, an import's, one with a
+# query) finds nothing there, so those few tests read further off in the
+# application on every path. The pictures
 # (each program's chosen shot, Flash Player's, the difference) stay in WORK
 # (default BUILD_DIR/bench-regression). Not run in CI.
 set -uo pipefail
@@ -352,11 +353,13 @@ play_test_main() {
 
     movie="$pictures/movie.swf"
     swf_without_quit "$test_dir/test.swf" "$movie" || cp "$test_dir/test.swf" "$movie"
-    # The application's copy: the test's movie as its main movie.
+    # The application's copy: the test's movie as its main movie, and the
+    # test's other files beside it, where the movie's relative URLs lead.
     mkdir -p "${copy%/*}"
     cp -al "$bundle" "$copy"
     rm -f "$copy/Contents/Resources/GlyphGrove.swf"
     cp "$movie" "$copy/Contents/Resources/GlyphGrove.swf"
+    cp -rn "$test_dir"/. "$copy/Contents/Resources/" 2>/dev/null
     app="$copy/Contents/MacOS/RhymeRockets"
 
     local c entries=() iterations_shot=()
