@@ -30,8 +30,8 @@ packages=(
     # recommends (Debian's npm would bring them, but a Node.js installed
     # otherwise leaves npm out)
     shellcheck clang-tidy clang-format eslint node-chalk node-strip-ansi node-text-table
-    # the launch benchmarks' CPU load
-    stress-ng
+    # the launch benchmarks' CPU load; the regression pictures' test.toml (tomlq)
+    stress-ng yq
 )
 
 missing=()
