@@ -74,13 +74,15 @@ Finding blendModeFinding(std::uint8_t mode)
 // its copyPixels, colorTransform, perlinNoise, pixelDissolve and clone came
 // out 2-19 % of pixels off on Ruffle's tests where wgpu drew them exactly),
 // cacheAsBitmap (a cached object under a colour transform, a cached button,
-// a cached mask, all drawn otherwise), Pixel Bender shaders and Stage3D
+// a cached mask, all drawn otherwise), paths drawn by script with their
+// winding (canvas fills them even-odd), Pixel Bender shaders and Stage3D
 // (canvas has neither).
-constexpr std::array<std::string_view, 29> kDrawingNames {"DropShadowFilter", "GlowFilter", "BevelFilter", "BlurFilter",
+constexpr std::array<std::string_view, 31> kDrawingNames {"DropShadowFilter", "GlowFilter", "BevelFilter", "BlurFilter",
     "ColorMatrixFilter", "ConvolutionFilter", "DisplacementMapFilter", "GradientGlowFilter", "GradientBevelFilter",
     "ShaderFilter", "BitmapFilter", "filters", "blendMode", "blendShader", "beginGradientFill", "lineGradientStyle",
     "applyFilter", "draw", "drawWithQuality", "cacheAsBitmap", "generateFilterRect", "BitmapFilterQuality", "ShaderJob",
-    "beginShaderFill", "lineShaderStyle", "stage3Ds", "requestContext3D", "Context3D", "BitmapData"};
+    "beginShaderFill", "lineShaderStyle", "stage3Ds", "requestContext3D", "Context3D", "BitmapData", "drawPath",
+    "drawGraphicsData"};
 constexpr std::string_view kFiltersPackage = "flash.filters";
 
 bool sameLetters(std::string_view a, std::string_view b)
