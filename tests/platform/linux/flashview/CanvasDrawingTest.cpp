@@ -580,6 +580,8 @@ std::vector<Case> signs()
             "script that names BitmapData"},
         {"AVM1 making a bitmap", {doAction(pushing({"flash", "display", "BitmapData"}))},
             "script that names BitmapData"},
+        {"AVM2 drawing a path", {doAbcWithName(abcFile({"", "graphics", "drawPath", "nonZero"}))},
+            "script that names drawPath"},
         {"a placement cached as a bitmap", {Placement3().cachedAsBitmap().tag()}, "an object cached as a bitmap"},
         {"a placement with no filters, a normal blend mode, cached",
             {Placement3().withFilters({}).withBlendMode(1).cachedAsBitmap().tag()}, "an object cached as a bitmap"},
