@@ -218,8 +218,12 @@ TEST_F(SoupURLLoaderTest, TheFetchesThatStartedFirstKeepTheirShare)
 }
 
 // Six big bodies at once, each asked for while the ones before turn the main
-// loop, and each wanting more than the total leaves it: the first arrives.
-TEST_F(SoupURLLoaderTest, OfSixBigFetchesAtOnceTheFirstArrives)
+// loop, and each wanting more than the total leaves it: one arrives, where
+// a race of shares that each fail once the total is spent let none arrive.
+// Which one is the workers' race: the older fetches keep their share while
+// they download, but a younger body that is whole before an older one asks
+// for its next block keeps the one it has (it is the caller's by then).
+TEST_F(SoupURLLoaderTest, OfSixBigFetchesAtOnceOneArrives)
 {
     SoupURLLoader loader(
         FetchLimits {.totalSeconds = 30, .maxContentLength = 8 * kMiB, .totalContentLength = 8 * kMiB});
@@ -248,7 +252,7 @@ TEST_F(SoupURLLoaderTest, OfSixBigFetchesAtOnceTheFirstArrives)
         }
     };
     Step::fetch(chain);
-    EXPECT_EQ(chain.fetched, std::vector<bool>({true, false, false, false, false, false}));
+    EXPECT_EQ(std::count(chain.fetched.begin(), chain.fetched.end(), true), 1) << testing::PrintToString(chain.fetched);
     EXPECT_EQ(loader.heldContentBytes(), 0u);
 }
 
