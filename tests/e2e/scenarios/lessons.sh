@@ -2,7 +2,8 @@
 # One launch of the lesson course (the application's own bundle): the menu, a
 # lesson streamed from the container, a word spoken on the loudspeaker with the
 # face's mouth moving, a recording made on the lesson page and played back, the
-# way back to the menu and the exit button. GG_E2E_LESSON_APP is the bundle's
+# way back to the menu, a lesson walked with keys alone, and the exit button
+# that asks first. GG_E2E_LESSON_APP is the bundle's
 # executable, GG_E2E_SPEECH_DIR the build's synthesised words, GG_E2E_SOUND_MATCH
 # the tool that compares what was heard with them.
 
@@ -58,10 +59,13 @@ e2e_expect_mouth_spoke() {
     e2e_detail+=", at rest afterwards"
 }
 
-e2e_banner_is() {
+e2e_banner_is() { e2e_banner_at "${e2e_lesson_banner_point[*]}" "$1"; }
+
+# e2e_banner_at "SX SY" RRGGBB
+e2e_banner_at() {
     local shot
     shot=$(e2e_poll_shot)
-    e2e_screenshot "$shot" && e2e_colours_match "$shot" "${e2e_lesson_banner_point[*]} $1 banner"
+    e2e_screenshot "$shot" && e2e_colours_match "$shot" "$1 $2 banner"
 }
 
 # "Say it" on a card with a tone in the microphone, the recording banner while
@@ -78,8 +82,16 @@ e2e_expect_lesson_recording() {
         return 1
     fi
     e2e_keep_screenshot lesson-recording
-    sleep 2.5
-    e2e_press_at "$(e2e_say_point 1)"
+    # "Your turn! Say hat" first, the microphone opened after it, when the time
+    # left starts to shrink; then 1.5 s of the tone, well before the recording's
+    # own end at 5 s.
+    if ! e2e_wait_for 6 e2e_banner_at "${e2e_lesson_time_left_end[*]}" "$e2e_lesson_recording"; then
+        e2e_stop_pid "$feed"
+        e2e_detail="the microphone never opened"
+        return 1
+    fi
+    sleep 1.5
+    e2e_press_at "$(e2e_stop_point 1)"
     e2e_stop_pid "$feed"
     if ! e2e_wait_for 3 e2e_banner_is "$e2e_lesson_paper"; then
         e2e_detail="the recording banner stays after Stop"
@@ -91,10 +103,44 @@ e2e_expect_lesson_recording() {
     e2e_monitor_start monitor out "$raw"
     sleep 0.2
     e2e_press_at "$(e2e_play_point 1)"
-    sleep 3
+    sleep 4.5
     e2e_stop_pid "$monitor"
     e2e_raw_to_wav "$raw" "$heard" && rm -f "$raw"
-    e2e_tone_heard "$heard" trim 0.5 1.5
+    # "Listen to you!" (1.3 s) first, then the tone.
+    e2e_tone_heard "$heard" trim 1.8 0.8
+}
+
+e2e_ringed_at() {
+    local shot
+    shot=$(e2e_poll_shot)
+    e2e_screenshot "$shot" && e2e_colours_match "$shot" "$@"
+}
+
+# The -og lesson with keys alone: Tab starts at the menu's first card, an arrow
+# moves on, Enter opens the lesson, whose first picture takes the focus (none
+# left on the hidden menu); Say it by Space records and stops by itself after
+# about 5 s; Tab leads on to Menu, whose Enter goes back to the lesson's card.
+e2e_expect_lesson_by_keys() {
+    e2e_keys Tab
+    e2e_wait_for 3 e2e_ringed_at "$(e2e_menu_card_ring_point 0) $e2e_lesson_ink ring-at-card" ||
+        { e2e_detail="no focus ring round the first card after Tab: $e2e_detail"; return 1; }
+    e2e_keys Right Return
+    e2e_wait_for 5 e2e_ringed_at "${e2e_lesson_page_colours[@]}" \
+        "$e2e_lesson_picture_ring_point $e2e_lesson_ink ring-at-picture" \
+        "$(e2e_menu_card_ring_point 0) $e2e_lesson_paper no-ring-left-on-the-menu" ||
+        { e2e_detail="the lesson, its first picture ringed: $e2e_detail"; return 1; }
+    e2e_keep_screenshot lesson-og-by-keys
+    e2e_keys Tab Tab space
+    e2e_wait_for 3 e2e_banner_is "$e2e_lesson_recording" || { e2e_detail="Space on Say it: no recording"; return 1; }
+    local started=$SECONDS
+    # "Your turn! Say dog" (3 s), then 5 s of recording.
+    e2e_wait_for 12 e2e_banner_is "$e2e_lesson_paper" || { e2e_detail="the recording does not end by itself"; return 1; }
+    e2e_detail="the recording ended by itself $((SECONDS - started)) s after it was shown"
+    # From Say it of the first card: Play, three stops on each other card, Menu.
+    e2e_keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+    e2e_wait_for 5 e2e_ringed_at "${e2e_lesson_menu_colours[@]}" \
+        "$(e2e_menu_card_ring_point 1) $e2e_lesson_ink ring-at-og-card" ||
+        { e2e_detail="Menu by keys, the -og card ringed: $e2e_detail"; return 1; }
 }
 
 e2e_scenario_lessons() {
@@ -122,13 +168,14 @@ e2e_scenario_lessons() {
     e2e_press_at "$(e2e_lesson_card_point 0)"
     e2e_check "the -at lesson is streamed from the container and shown" \
         e2e_expect_streamed data/wrapper/swf/lesson-at.swf lesson-at "${e2e_lesson_page_colours[@]}"
-    sleep 0.5
+    sleep 3  # the lesson's name is said first
 
     local rest="$e2e_work/mouth-rest.png" heard="$e2e_shots/lesson-cat.wav"
     e2e_screenshot "$(e2e_poll_shot)" && e2e_region "$(e2e_poll_shot)" "${e2e_lesson_mouth_box[@]}" "$rest"
     local lines
     lines=$(grep -c 'LIPSYNC$' "$e2e_app_log")
-    e2e_listen_watching_mouth 2.2 "$heard" "$(e2e_hear_point 0)"
+    # "Listen!", then the word.
+    e2e_listen_watching_mouth 3.2 "$heard" "$(e2e_hear_point 0)"
     e2e_check 'Hear asks for the word'"'"'s lip-sync data ("LIPSYNC")' \
         test "$(grep -c 'LIPSYNC$' "$e2e_app_log")" -gt "$lines"
     e2e_check 'the word "cat" is heard on the loudspeaker as synthesised' e2e_expect_word_heard "$heard" cat
@@ -138,8 +185,13 @@ e2e_scenario_lessons() {
 
     e2e_press_at "${e2e_lesson_menu_button[*]}"
     e2e_check "Menu leads back to the lesson menu" e2e_expect_lesson_menu
+    e2e_check "a lesson with keys alone: Tab, arrows, Enter and Space, the focus ringed" e2e_expect_lesson_by_keys
+    # The grown-up's question before the web page is the test course's to check.
+    e2e_gate_setting "$(dirname "$(dirname "$(dirname "$e2e_app")")")" false
+    sleep 0.5  # the application hears of the setting through a file monitor
     e2e_check "the parents' corner opens the web page" e2e_expect_parents_web_page
-    e2e_check 'the exit button ("doExit") ends the application' e2e_expect_exit_at "${e2e_lesson_exit_button[*]}"
+    e2e_check 'Bye! asks first, and "No, stay" stays' e2e_expect_bye_stays
+    e2e_check 'Bye! then "Yes, bye!" ("doExit") ends the application' e2e_expect_bye_ends
     e2e_app_stop
     e2e_app=$test_course_app
 }
@@ -161,6 +213,21 @@ e2e_expect_parents_web_page() {
 e2e_expect_lesson_menu() {
     e2e_wait_colours 5 "${e2e_lesson_menu_colours[@]}" || return 1
     e2e_detail=""
+}
+
+e2e_expect_bye_stays() {
+    e2e_press_at "${e2e_lesson_exit_button[*]}"
+    e2e_wait_colours 3 "${e2e_lesson_bye_colours[@]}" || { e2e_detail="no question: $e2e_detail"; return 1; }
+    e2e_keep_screenshot lessons-bye
+    e2e_press_at "${e2e_lesson_bye_stay[*]}"
+    e2e_wait_colours 3 "${e2e_lesson_menu_colours[@]}" || { e2e_detail="the question stays: $e2e_detail"; return 1; }
+    e2e_detail=""
+}
+
+e2e_expect_bye_ends() {
+    e2e_press_at "${e2e_lesson_exit_button[*]}"
+    e2e_wait_colours 3 "${e2e_lesson_bye_colours[@]}" || { e2e_detail="no question: $e2e_detail"; return 1; }
+    e2e_expect_exit_at "${e2e_lesson_bye_yes[*]}"
 }
 
 e2e_expect_exit_at() {
