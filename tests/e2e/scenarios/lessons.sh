@@ -28,12 +28,16 @@ e2e_listen_watching_mouth() {
     e2e_raw_to_wav "$raw" "$2" && rm -f "$raw"
 }
 
-# The spoken word on the loudspeaker is the synthesised one: alike in shape
+# The spoken word (or instruction) on the loudspeaker is the synthesised one: alike in shape
 # (normalised cross-correlation at the best offset) and in level.
 e2e_expect_word_heard() {
     local heard=$1 word=$2 a="$e2e_work/heard-8k.wav" b="$e2e_work/expected-8k.wav" match
     local expected="$GG_E2E_SPEECH_DIR/$word.wav"
-    sox -q "$heard" -r 8000 -c 1 -b 16 "$a" && sox -q "$expected" -r 8000 -c 1 -b 16 "$b" || return 1
+    # The synthesised file without its quiet end: what follows it on the
+    # loudspeaker may start within it (the player's output lags the
+    # application's own playback).
+    sox -q "$heard" -r 8000 -c 1 -b 16 "$a" &&
+        sox -q "$expected" -r 8000 -c 1 -b 16 "$b" reverse silence 1 0.01 0.1% reverse || return 1
     match=$("$GG_E2E_SOUND_MATCH" "$a" "$b") || { e2e_detail="cannot compare"; return 1; }
     e2e_detail="$match"
     local correlation level
@@ -103,11 +107,17 @@ e2e_expect_lesson_recording() {
     e2e_monitor_start monitor out "$raw"
     sleep 0.2
     e2e_press_at "$(e2e_play_point 1)"
-    sleep 4.5
+    sleep 6
     e2e_stop_pid "$monitor"
     e2e_raw_to_wav "$raw" "$heard" && rm -f "$raw"
-    # "Listen to you!" (1.3 s) first, then the tone.
-    e2e_tone_heard "$heard" trim 1.8 0.8
+    # "Listen to you!" (1.3 s) first, then the tone, then "Well done!".
+    local said
+    e2e_expect_word_heard "$heard" listen-to-you || { e2e_detail="no \"Listen to you!\": $e2e_detail"; return 1; }
+    said="Listen to you!: $e2e_detail"
+    e2e_expect_word_heard "$heard" well-done || { e2e_detail="no \"Well done!\": $e2e_detail"; return 1; }
+    said+="; Well done!: $e2e_detail"
+    e2e_tone_heard "$heard" trim 1.8 0.8 || return 1
+    e2e_detail+="; $said"
 }
 
 e2e_ringed_at() {
@@ -165,10 +175,17 @@ e2e_scenario_lessons() {
         return
     fi
     sleep 1  # see e2e_launch_drawn: the first clicks into a fresh player
+    local named="$e2e_shots/lesson-at-name.wav" naming started_at
+    e2e_monitor_start naming out "$named.raw"
+    started_at=$SECONDS
     e2e_press_at "$(e2e_lesson_card_point 0)"
     e2e_check "the -at lesson is streamed from the container and shown" \
         e2e_expect_streamed data/wrapper/swf/lesson-at.swf lesson-at "${e2e_lesson_page_colours[@]}"
-    sleep 3  # the lesson's name is said first
+    # The lesson's name (1.6 s) is said first.
+    ((started_at + 4 > SECONDS)) && sleep $((started_at + 4 - SECONDS))
+    e2e_stop_pid "$naming"
+    e2e_raw_to_wav "$named.raw" "$named" && rm -f "$named.raw"
+    e2e_check 'the lesson says its name ("The at words!") as synthesised' e2e_expect_word_heard "$named" lesson-at
 
     local rest="$e2e_work/mouth-rest.png" heard="$e2e_shots/lesson-cat.wav"
     e2e_screenshot "$(e2e_poll_shot)" && e2e_region "$(e2e_poll_shot)" "${e2e_lesson_mouth_box[@]}" "$rest"
@@ -181,7 +198,8 @@ e2e_scenario_lessons() {
     e2e_check 'the word "cat" is heard on the loudspeaker as synthesised' e2e_expect_word_heard "$heard" cat
     e2e_check "the mouth moves while the word plays and rests after" e2e_expect_mouth_spoke "$rest"
 
-    e2e_check "a recording made on the lesson page plays back" e2e_expect_lesson_recording
+    e2e_check 'a recording made on the lesson page plays back, between "Listen to you!" and "Well done!"' \
+        e2e_expect_lesson_recording
 
     e2e_press_at "${e2e_lesson_menu_button[*]}"
     e2e_check "Menu leads back to the lesson menu" e2e_expect_lesson_menu
@@ -190,7 +208,7 @@ e2e_scenario_lessons() {
     e2e_gate_setting "$(dirname "$(dirname "$(dirname "$e2e_app")")")" false
     sleep 0.5  # the application hears of the setting through a file monitor
     e2e_check "the parents' corner opens the web page" e2e_expect_parents_web_page
-    e2e_check 'Bye! asks first, and "No, stay" stays' e2e_expect_bye_stays
+    e2e_check 'Bye! asks first, aloud ("Do you want to stop?"), and "No, stay" stays' e2e_expect_bye_stays
     e2e_check 'Bye! then "Yes, bye!" ("doExit") ends the application' e2e_expect_bye_ends
     e2e_app_stop
     e2e_app=$test_course_app
@@ -216,12 +234,20 @@ e2e_expect_lesson_menu() {
 }
 
 e2e_expect_bye_stays() {
+    local asked="$e2e_shots/lesson-bye-asks.wav" monitor
+    e2e_monitor_start monitor out "$asked.raw"
+    sleep 0.2
     e2e_press_at "${e2e_lesson_exit_button[*]}"
     e2e_wait_colours 3 "${e2e_lesson_bye_colours[@]}" || { e2e_detail="no question: $e2e_detail"; return 1; }
     e2e_keep_screenshot lessons-bye
+    sleep 2.6  # "Do you want to stop?" (2.3 s)
+    e2e_stop_pid "$monitor"
+    e2e_raw_to_wav "$asked.raw" "$asked" && rm -f "$asked.raw"
+    e2e_expect_word_heard "$asked" bye-ask || { e2e_detail="the question not heard: $e2e_detail"; return 1; }
+    local heard=$e2e_detail
     e2e_press_at "${e2e_lesson_bye_stay[*]}"
     e2e_wait_colours 3 "${e2e_lesson_menu_colours[@]}" || { e2e_detail="the question stays: $e2e_detail"; return 1; }
-    e2e_detail=""
+    e2e_detail="heard: $heard"
 }
 
 e2e_expect_bye_ends() {
