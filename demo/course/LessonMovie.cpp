@@ -37,11 +37,12 @@ Expr card(std::size_t i) { return member(kLesson, cardName(i)); }
 Expr yes() { return lit(Boolean {true}); }
 Expr no() { return lit(Boolean {false}); }
 Expr since(const std::string& clock) { return binary(getTimer(), Op::Subtract, member(kLesson, clock)); }
-void showSpoken(Actions& a, Expr word) { setMember(a, member(kLesson, "spokenText"), "text", word); }
+void showSpoken(Actions& a, const Expr& word) { setMember(a, member(kLesson, "spokenText"), "text", word); }
 // speak(names, then): the sounds one after the other, the face saying each, then then().
-void speak(Actions& a, const std::vector<std::string>& names, Expr then = lit(swfgen::Undefined {}))
+void speak(Actions& a, const std::vector<std::string>& names, const Expr& then = lit(swfgen::Undefined {}))
 {
     std::vector<Expr> items;
+    items.reserve(names.size());
     for (const std::string& n : names)
         items.push_back(lit(n));
     evaluate(a, callMethod(kLesson, "speak", {construct("Array", items), then}));

@@ -46,7 +46,7 @@ std::uint16_t defineParentsPanel(Stage& stage, std::uint16_t font)
 }
 
 // object[name], the name computed.
-Expr memberNamed(Expr object, Expr name)
+Expr memberNamed(const Expr& object, const Expr& name)
 {
     return [object, name](Actions& a) {
         object(a);
