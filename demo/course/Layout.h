@@ -32,11 +32,20 @@ constexpr Color kExitColour = rgb(0xE74C3C);
 // parents' corner, and the panel it opens.
 constexpr Box kParentsButton {8, 14, 128, 44};
 constexpr Color kParentsColour = rgb(0x7F8C8D);
-constexpr Box kParentsPanel {8, 80, 432, 316};
-constexpr Box kWebButton {24, 120, 384, 72}; // inside the panel
-constexpr Box kCloseButton {24, 216, 384, 72};
+// Narrow enough to leave the menu's title ("Pick a rhyme!", centred) whole.
+constexpr Box kParentsPanel {8, 80, 352, 316};
+constexpr Box kWebButton {24, 120, 304, 72}; // inside the panel
+constexpr Box kCloseButton {24, 216, 304, 72};
 constexpr Color kWebColour = rgb(0x0074D9);
 constexpr Color kCloseColour = rgb(0x7F8C8D);
+// Bye! asks first, with pictures: a waving hand to go, a house to stay. Over the whole
+// stage, dimmed, so that nothing else is pressed meanwhile.
+constexpr Box kByeDialog {232, 180, 560, 420};
+constexpr Box kByeYesButton {24, 150, 248, 240}; // inside the dialog
+constexpr Box kByeStayButton {288, 150, 248, 240};
+constexpr Color kByeYesColour = rgb(0xE74C3C);
+constexpr Color kByeStayColour = rgb(0x2ECC40);
+constexpr Color kDimmed {0x1B, 0x2A, 0x49, 150};
 
 // Contained movies are drawn from (0, 72): the menu and the lesson pages.
 constexpr double kPageTop = 72;
@@ -62,7 +71,8 @@ constexpr Box kSpokenWord {620, 130, 380, 90};
 constexpr Box wordCard(int i) { return Box {32.0 + 336 * i, 276, 288, 404}; }
 // Inside a card: the picture (also a button that says the word), the word, three buttons.
 constexpr Box kPictureBox {44, 16, 200, 160};
-constexpr Box kWordText {0, 184, 288, 72};
+// Tall enough for the letters that hang below the line ("g" of dog, log, frog).
+constexpr Box kWordText {0, 180, 288, 96};
 constexpr Box cardButton(int i) { return Box {14.0 + 90 * i, 290, 80, 96}; }
 constexpr Color kCard = rgb(0xFFFFFF);
 constexpr Color kHearColour = rgb(0xFF851B);

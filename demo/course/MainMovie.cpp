@@ -1,5 +1,7 @@
 // The main movie of the lesson course: the title band with the exit button, the holders the
 // menu and the lessons are loaded into from the container, and the parents' corner.
+#include "ByeDialog.h"
+#include "Keys.h"
 #include "Movies.h"
 #include "Widgets.h"
 #include "swfgen/Script.h"
@@ -43,17 +45,31 @@ std::uint16_t defineParentsPanel(Stage& stage, std::uint16_t font)
         });
 }
 
+// object[name], the name computed.
+Expr memberNamed(const Expr& object, const Expr& name)
+{
+    return [object, name](Actions& a) {
+        object(a);
+        name(a);
+        a.op(Op::GetMember);
+    };
+}
+
 void defineNavigation(Actions& a)
 {
     const Expr root = var("_root");
-    // openLesson(url): the lesson page replaces the menu; openMenu(): back again.
-    setMember(a, root, "openLesson", function({"url"}, [root](Actions& f) {
+    // openLesson(url, card): the lesson page replaces the menu, and focuses its first picture
+    // once it is there; openMenu(): back again, to the card of the lesson left.
+    setMember(a, root, "openLesson", function({"url", "card"}, [root](Actions& f) {
+        setMember(f, root, "lessonCard", var("card"));
+        focusOn(f, lit(swfgen::Null {}));
         setMember(f, member(root, "menuHolder"), "_visible", lit(swfgen::Boolean {false}));
         evaluate(f, callMethod(member(root, "lessonHolder"), "loadMovie", {var("url")}));
     }));
     setMember(a, root, "openMenu", function({}, [root](Actions& f) {
         evaluate(f, callMethod(member(root, "lessonHolder"), "unloadMovie", {}));
         setMember(f, member(root, "menuHolder"), "_visible", lit(swfgen::Boolean {true}));
+        focusOn(f, memberNamed(member(root, "menuHolder"), concat({lit("card"), member(root, "lessonCard")})));
     }));
 }
 
@@ -64,19 +80,29 @@ void defineParentsCorner(Actions& a)
     setMember(a, panel, "_visible", lit(swfgen::Boolean {false}));
     setMember(a, member(panel, "shield"), "onRelease", function({}, [](Actions&) {}));
     setMember(a, member(panel, "shield"), "useHandCursor", lit(swfgen::Boolean {false}));
-    setMember(a, member(root, "parentsButton"), "onRelease",
-        function({}, [panel](Actions& f) { setMember(f, panel, "_visible", lit(swfgen::Boolean {true})); }));
-    setMember(a, member(panel, "webButton"), "onRelease", function({}, [panel](Actions& f) {
-        callHost(f, "goWeb", {kParentsWebPage});
-        setMember(f, panel, "_visible", lit(swfgen::Boolean {false}));
+    setMember(a, member(panel, "shield"), "tabEnabled", lit(swfgen::Boolean {false}));
+    setTabIndex(a, member(panel, "webButton"), kPanelTab);
+    setTabIndex(a, member(panel, "closeButton"), kPanelTab + 1);
+    setMember(a, member(root, "parentsButton"), "onRelease", function({}, [root, panel](Actions& f) {
+        setMember(f, panel, "_visible", lit(swfgen::Boolean {true}));
+        evaluate(f, callMethod(root, "setModal", {lit(swfgen::Boolean {true})}));
+        focusOn(f, member(panel, "webButton"));
     }));
-    setMember(a, member(panel, "closeButton"), "onRelease",
-        function({}, [panel](Actions& f) { setMember(f, panel, "_visible", lit(swfgen::Boolean {false})); }));
+    const Block closePanel = [root, panel](Actions& f) {
+        setMember(f, panel, "_visible", lit(swfgen::Boolean {false}));
+        evaluate(f, callMethod(root, "setModal", {lit(swfgen::Boolean {false})}));
+        focusOn(f, member(root, "parentsButton"));
+    };
+    setMember(a, member(panel, "webButton"), "onRelease", function({}, [closePanel](Actions& f) {
+        callHost(f, "goWeb", {kParentsWebPage});
+        closePanel(f);
+    }));
+    setMember(a, member(panel, "closeButton"), "onRelease", function({}, closePanel));
 }
 
 } // namespace
 
-swfgen::Bytes mainMovie()
+swfgen::Bytes mainMovie(const swfgen::PcmSound& byeQuestion)
 {
     Movie movie({8, static_cast<std::int32_t>(kStageWidth), static_cast<std::int32_t>(kStageHeight),
         static_cast<std::uint8_t>(kFramesPerSecond), kPaper});
@@ -92,11 +118,16 @@ swfgen::Bytes mainMovie()
     stage.place(defineButton(stage, font, kParentsButton, kParentsColour, "Parents", 20),
         at(kParentsButton.x, kParentsButton.y), "parentsButton");
     stage.place(defineParentsPanel(stage, font), at(kParentsPanel.x, kParentsPanel.y), "parentsPanel");
+    placeByeDialog(stage, font, byeQuestion);
 
     Actions script;
+    defineKeys(script);
     defineNavigation(script);
+    setTabIndex(script, member(var("_root"), "parentsButton"), kParentsTab);
+    setTabIndex(script, member(var("_root"), "exitButton"), kByeTab);
     setMember(script, member(var("_root"), "exitButton"), "onRelease",
-        function({}, [](Actions& f) { callHost(f, "doExit"); }));
+        function({}, [](Actions& f) { evaluate(f, callMethod(var("_level0"), "askBye", {})); }));
+    defineByeDialog(script);
     defineParentsCorner(script);
     evaluate(script, callMethod(member(var("_root"), "menuHolder"), "loadMovie", {lit(kMenuUrl)}));
     script.op(Op::Stop);

@@ -1,4 +1,5 @@
 // The lesson menu: one large card a lesson, its rhyme, its words and the first word's picture.
+#include "Keys.h"
 #include "Movies.h"
 #include "Pictures.h"
 #include "Widgets.h"
@@ -65,9 +66,12 @@ swfgen::Bytes menuMovie(const std::vector<Lesson>& lessons)
         stage.place(defineCard(stage, font, lessons[i], index), at(card.x, card.y), name);
         // The menu is loaded into the main movie, whose openLesson puts the lesson in its place.
         const std::string url = lessonUrl(lessons[i]);
-        setMember(script, var(name), "onRelease",
-            function({}, [url](Actions& f) { evaluate(f, callMethod(var("_level0"), "openLesson", {lit(url)})); }));
+        setMember(script, var(name), "onRelease", function({}, [url, index](Actions& f) {
+            evaluate(f, callMethod(var("_level0"), "openLesson", {lit(url), lit(index)}));
+        }));
+        setTabIndex(script, var(name), 1 + index);
     }
+    focusOn(script, var("card0"));
     script.op(swfgen::Op::Stop);
     movie.add(swfgen::doActionTag(script.bytes()));
     movie.showFrame();

@@ -126,6 +126,13 @@ std::uint16_t definePicture(swfgen::Movie& movie, const std::string& word)
         throw std::invalid_argument("no picture for the word \"" + word + "\" (demo/course/Pictures.cpp)");
     std::vector<swfgen::Tag> timeline;
     std::uint16_t depth = 1;
+    // Clear, under the drawing: the whole box takes a press, and the focus ring round a
+    // picture is the box's, the same for every word.
+    const auto backing = movie.nextId();
+    movie.add(Shape()
+                  .rectangle(swfgen::pixelRect(0, 0, 200, 160), swfgen::Color {255, 255, 255, 0})
+                  .defineShape4Tag(backing));
+    timeline.push_back(swfgen::placeObject2Tag({depth++, backing, {}, ""}));
     for (const Shape& part : found->second()) {
         const auto id = movie.nextId();
         movie.add(part.defineShapeTag(id));

@@ -1,7 +1,8 @@
-// lesson-course LESSONS.txt SPEECH_DIR MAIN_MOVIE CONTENT_DIR
+// lesson-course LESSONS.txt PROMPTS.txt SPEECH_DIR MAIN_MOVIE CONTENT_DIR
 // Writes the lesson course: the main movie to MAIN_MOVIE, the menu and a page per lesson
 // under CONTENT_DIR/data/wrapper/swf/, the tree the container tool packs. SPEECH_DIR holds
-// WORD.wav for every word of LESSONS.txt (16-bit mono at a rate SWF sounds have).
+// WORD.wav for every word of LESSONS.txt and NAME.wav for every instruction of PROMPTS.txt
+// (16-bit mono at a rate SWF sounds have).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "Lessons.h"
 #include "Movies.h"
+#include "Prompts.h"
 #include "WavFile.h"
 
 namespace {
@@ -52,12 +54,32 @@ swfgen::PcmSound voice(const fs::path& wav)
     return pcm;
 }
 
+// Half the rate, each sample the mean of two: the instructions, longer than the words, are
+// kept small this way (speech loses little below 5.5 kHz), so the container stays light.
+swfgen::PcmSound halfRate(const swfgen::PcmSound& sound)
+{
+    swfgen::PcmSound half;
+    half.sampleRate = sound.sampleRate / 2;
+    half.samples.reserve(sound.samples.size() / 2);
+    for (std::size_t i = 0; i + 1 < sound.samples.size(); i += 2)
+        half.samples.push_back(static_cast<std::int16_t>((sound.samples[i] + sound.samples[i + 1]) / 2));
+    return half;
+}
+
+// The instruction NAME, which PROMPTS.txt must list (so the build has spoken it).
+swfgen::PcmSound prompt(const fs::path& speech, const std::vector<lessons::Prompt>& listed, const std::string& name)
+{
+    if (std::none_of(listed.begin(), listed.end(), [&name](const lessons::Prompt& p) { return p.name == name; }))
+        throw std::runtime_error("the instructions do not list " + name);
+    return halfRate(voice(speech / (name + ".wav")));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: lesson-course LESSONS.txt SPEECH_DIR MAIN_MOVIE CONTENT_DIR\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: lesson-course LESSONS.txt PROMPTS.txt SPEECH_DIR MAIN_MOVIE CONTENT_DIR\n");
         return 2;
     }
     try {
@@ -65,16 +87,23 @@ int main(int argc, char** argv)
         if (!parsed)
             throw std::runtime_error(std::string(argv[1]) + ": " + parsed.failure().reason);
         const std::vector<lessons::Lesson>& course = *parsed;
-        const fs::path speech = argv[2];
-        const fs::path content = argv[4];
-        write(argv[3], lessons::mainMovie());
+        const auto prompts = lessons::parsePrompts(readAll(argv[2]), course);
+        if (!prompts)
+            throw std::runtime_error(std::string(argv[2]) + ": " + prompts.failure().reason);
+        const fs::path speech = argv[3];
+        const fs::path content = argv[5];
+        write(argv[4], lessons::mainMovie(prompt(speech, *prompts, lessons::kByeQuestionPrompt)));
         write(content / "data/wrapper/swf/Menu.swf", lessons::menuMovie(course));
         for (std::size_t i = 0; i < course.size(); ++i) {
             const lessons::Lesson& lesson = course[i];
             std::vector<swfgen::PcmSound> voices;
             for (const std::string& word : lesson.words)
                 voices.push_back(voice(speech / (word + ".wav")));
-            write(content / lessons::lessonUrl(lesson), lessons::lessonMovie(lesson, static_cast<int>(i), voices));
+            std::vector<lessons::NamedSound> said;
+            for (const std::string& name : lessons::lessonPrompts(lesson))
+                said.push_back({name, prompt(speech, *prompts, name)});
+            write(content / lessons::lessonUrl(lesson),
+                lessons::lessonMovie(lesson, static_cast<int>(i), voices, said));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lesson-course: %s\n", e.what());

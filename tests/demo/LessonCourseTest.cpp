@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Lessons.h"
+#include "Prompts.h"
 #include "tests/swfgen/SwfReader.h"
 
 namespace {
@@ -29,6 +30,14 @@ std::vector<lessons::Lesson> courseLessons()
     return parsed.value_or(std::vector<lessons::Lesson> {});
 }
 
+std::vector<lessons::Prompt> coursePrompts()
+{
+    const auto bytes = readFile(GG_TEST_PROMPTS_FILE);
+    const auto parsed = lessons::parsePrompts(std::string(bytes.begin(), bytes.end()), courseLessons());
+    EXPECT_TRUE(parsed);
+    return parsed.value_or(std::vector<lessons::Prompt> {});
+}
+
 // The lesson course as the build made it: movies before packing, lip-sync files in the bundle.
 const fs::path kCourse = GG_TEST_LESSON_COURSE_DIR;
 const fs::path kLipSync = GG_TEST_LESSON_RESOURCES "/LipSync";
@@ -48,37 +57,119 @@ std::vector<std::string> scriptStrings(const std::vector<Tag>& tags)
     return out;
 }
 
-TEST(LessonCourse, EveryLessonCarriesItsWordsAsUncompressed16BitSounds)
+// SWF's sample rate codes: the words at espeak-ng's rate, the longer instructions at half of it.
+constexpr std::uint32_t kWordRate = 2, kPromptRate = 1; // 22 kHz, 11 kHz
+
+// Every sound a movie exports, by name: its rate code and its samples' count.
+struct Exported {
+    std::uint32_t rate = 0;
+    std::uint32_t samples = 0;
+};
+
+std::map<std::string, Exported> exportedSounds(const fs::path& file)
 {
-    for (const auto& lesson : courseLessons()) {
-        const auto movie = swfread::readMovie(readFile(kCourse / lessons::lessonUrl(lesson)));
-        std::map<std::uint32_t, std::uint32_t> samplesById;
-        std::map<std::string, std::uint32_t> exported;
-        for (const Tag& t : movie.tags) {
-            swfread::BitReader r(t.body);
-            if (t.code == kDefineSound) {
+    const auto movie = swfread::readMovie(readFile(file));
+    std::map<std::uint32_t, Exported> byId;
+    std::map<std::string, Exported> byName;
+    for (const Tag& t : movie.tags) {
+        swfread::BitReader r(t.body);
+        if (t.code == kDefineSound) {
+            const auto id = r.u16();
+            const auto format = r.ub(4), rate = r.ub(2), size = r.ub(1), type = r.ub(1);
+            EXPECT_EQ(format, 3U) << file; // uncompressed, little-endian
+            EXPECT_EQ(size, 1U) << file; // 16 bits
+            EXPECT_EQ(type, 0U) << file; // mono
+            const auto samples = r.u32();
+            EXPECT_EQ(t.body.size(), 7 + 2 * samples) << file;
+            byId[id] = {rate, samples};
+        } else if (t.code == kExportAssets) {
+            for (auto n = r.u16(); n > 0; --n) {
                 const auto id = r.u16();
-                const auto format = r.ub(4), rate = r.ub(2), size = r.ub(1), type = r.ub(1);
-                EXPECT_EQ(format, 3U) << lesson.rhyme; // uncompressed, little-endian
-                EXPECT_EQ(rate, 2U) << lesson.rhyme; // 22 kHz, espeak-ng's rate
-                EXPECT_EQ(size, 1U) << lesson.rhyme; // 16 bits
-                EXPECT_EQ(type, 0U) << lesson.rhyme; // mono
-                const auto samples = r.u32();
-                EXPECT_EQ(t.body.size(), 7 + 2 * samples) << lesson.rhyme;
-                EXPECT_GT(samples, 22050U / 4) << lesson.rhyme << ": shorter than a quarter second";
-                samplesById[id] = samples;
-            } else if (t.code == kExportAssets) {
-                for (auto n = r.u16(); n > 0; --n) {
-                    const auto id = r.u16();
-                    exported[r.string()] = id;
-                }
+                const std::string name = r.string();
+                EXPECT_TRUE(byId.count(id)) << file << ": " << name << " exported as no sound";
+                byName[name] = byId[id];
             }
         }
-        EXPECT_EQ(samplesById.size(), lesson.words.size()) << lesson.rhyme;
-        for (const std::string& word : lesson.words) {
-            ASSERT_TRUE(exported.count(word)) << lesson.rhyme << ": " << word << " not exported";
-            EXPECT_TRUE(samplesById.count(exported[word])) << word << " exported as no sound";
+    }
+    EXPECT_EQ(byName.size(), byId.size()) << file << ": a sound not exported";
+    return byName;
+}
+
+TEST(LessonCourse, EveryLessonCarriesItsWordsAndItsSpokenInstructionsAsUncompressed16BitSounds)
+{
+    for (const auto& lesson : courseLessons()) {
+        const auto sounds = exportedSounds(kCourse / lessons::lessonUrl(lesson));
+        std::map<std::string, std::uint32_t> expected; // name: rate code
+        for (const std::string& word : lesson.words)
+            expected[word] = kWordRate;
+        for (const std::string& prompt : lessons::lessonPrompts(lesson))
+            expected[prompt] = kPromptRate;
+        EXPECT_EQ(sounds.size(), expected.size()) << lesson.rhyme;
+        for (const auto& [name, rate] : expected) {
+            ASSERT_TRUE(sounds.count(name)) << lesson.rhyme << ": " << name << " not exported";
+            EXPECT_EQ(sounds.at(name).rate, rate) << name;
+            const std::uint32_t perSecond = rate == kWordRate ? 22050 : 11025;
+            EXPECT_GT(sounds.at(name).samples, perSecond / 4) << name << ": shorter than a quarter second";
         }
+    }
+}
+
+TEST(LessonCourse, ByeAsksAloudInTheMainMovie)
+{
+    const auto sounds = exportedSounds(kCourse / "GlyphGrove.swf");
+    ASSERT_EQ(sounds.size(), 1U);
+    ASSERT_TRUE(sounds.count(lessons::kByeQuestionPrompt));
+    EXPECT_EQ(sounds.at(lessons::kByeQuestionPrompt).rate, kPromptRate);
+    const auto strings = scriptStrings(swfread::readMovie(readFile(kCourse / "GlyphGrove.swf")).tags);
+    const std::set<std::string> pushed(strings.begin(), strings.end());
+    for (const char* expected : {"askBye", "yesButton", "stayButton", "doExit"})
+        EXPECT_TRUE(pushed.count(expected)) << expected;
+}
+
+// The movies play the instructions by names that C++ makes and prompts.txt lists (and the
+// build speaks): a name of one that the file lacks would be silent.
+TEST(LessonCourse, EveryInstructionAMoviePlaysIsListedAndSpoken)
+{
+    std::set<std::string> listed;
+    for (const auto& prompt : coursePrompts())
+        listed.insert(prompt.name);
+    std::vector<std::string> played {lessons::kByeQuestionPrompt};
+    for (const auto& lesson : courseLessons()) {
+        const auto names = lessons::lessonPrompts(lesson);
+        played.insert(played.end(), names.begin(), names.end());
+    }
+    for (const std::string& name : played) {
+        EXPECT_TRUE(listed.count(name)) << name << " not in prompts.txt";
+        EXPECT_TRUE(fs::exists(kLipSync / (name + ".LIP"))) << name << ": no lip-sync file";
+    }
+}
+
+TEST(LessonCourse, PromptsFileStandsForOneLineALessonOrAWord)
+{
+    const std::vector<lessons::Lesson> two {{"at", {"cat", "hat", "bat"}}, {"og", {"dog", "log", "frog"}}};
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> prompts; // name, text
+        bool ok;
+    };
+    const Case cases[] = {
+        {"listen Listen!  # said on Hear\n\n# a comment\n", {{"listen", "Listen!"}}, true},
+        {"lesson-{rhyme} The {rhyme} words!", {{"lesson-at", "The at words!"}, {"lesson-og", "The og words!"}}, true},
+        {"turn-{word} Say {word}, {word}.",
+            {{"turn-cat", "Say cat, cat."}, {"turn-hat", "Say hat, hat."}, {"turn-bat", "Say bat, bat."},
+                {"turn-dog", "Say dog, dog."}, {"turn-log", "Say log, log."}, {"turn-frog", "Say frog, frog."}},
+            true},
+        {"listen Listen!\nnothing-said", {}, false},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = lessons::parsePrompts(c.text, two);
+        EXPECT_EQ(bool(parsed), c.ok) << c.text;
+        if (!c.ok)
+            continue;
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const auto& p : *parsed)
+            got.emplace_back(p.name, p.text);
+        EXPECT_EQ(got, c.prompts) << c.text;
     }
 }
 
@@ -89,7 +180,11 @@ TEST(LessonCourse, LipSyncRequestsNameFilesTheBundleHolds)
         const std::set<std::string> pushed(strings.begin(), strings.end());
         EXPECT_TRUE(pushed.count("LIPSYNC")) << lesson.rhyme << ": no LIPSYNC command";
         EXPECT_TRUE(pushed.count("m_LipSync")) << lesson.rhyme << ": m_LipSync never read";
-        for (const std::string& word : lesson.words) {
+        // The face says the instructions as it says the words.
+        auto said = lesson.words;
+        for (const std::string& prompt : lessons::lessonPrompts(lesson))
+            said.push_back(prompt);
+        for (const std::string& word : said) {
             EXPECT_TRUE(pushed.count(word)) << lesson.rhyme << ": " << word << " never asked for";
             const auto file = kLipSync / (word + ".LIP");
             ASSERT_TRUE(fs::exists(file)) << file;

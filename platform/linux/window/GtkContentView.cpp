@@ -33,6 +33,9 @@ void GtkContentView::addSubview(View& view)
     gtk_widget_set_size_request(native->widget(), std::max(rect.width, 1), std::max(rect.height, 1));
     gtk_layout_put(GTK_LAYOUT(m_layout), native->widget(), rect.x, rect.y);
     gtk_widget_show(native->widget());
+    // The keys reach the view (the course's movie) from the start: without it the first
+    // Tab only moves GTK's focus onto it, and a course used with keys alone seems deaf.
+    gtk_widget_grab_focus(native->widget());
 }
 
 void GtkContentView::removeSubview(NativeView& subview)

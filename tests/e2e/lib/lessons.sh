@@ -11,9 +11,15 @@ e2e_lesson_card_point() { echo "$((32 + 336 * $1 + 12)) 418"; }
 e2e_word_card_point() { echo "$((32 + 336 * $1 + 8)) 548"; }
 e2e_hear_point() { echo "$((86 + 336 * $1)) 686"; }
 e2e_say_point() { echo "$((176 + 336 * $1)) 686"; }
+# Stop, the same button a little aside: xdotool's mousemove --sync waits for a
+# move, long, when the pointer is already there.
+e2e_stop_point() { echo "$((182 + 336 * $1)) 690"; }
 e2e_play_point() { echo "$((266 + 336 * $1)) 686"; }
 readonly e2e_lesson_menu_button=(116 120) e2e_lesson_exit_button=(948 36)
 readonly e2e_lesson_banner_point=(240 120)
+# The right end of the banner's bar of the time left: white until the microphone
+# opens, red as soon as the bar shrinks.
+readonly e2e_lesson_time_left_end=(952 142)
 # The parents' corner (in the title band), its panel's web page button, and a
 # point of that button left of its label.
 readonly e2e_lesson_parents_button=(72 36) e2e_lesson_web_button=(224 236)
@@ -21,6 +27,15 @@ readonly e2e_lesson_web_colour_point="42 236 0074D9 web-button"
 # The project's page, which the metainfo names too (demo/course/Movies.h).
 readonly e2e_lesson_web_address=https://rhymerockets.github.io/
 readonly e2e_lesson_mouth_box=(470 256 84 56)
+# Bye! asks first: its dialog's "Yes, bye!" and "No, stay", and a point of each
+# free of its label and picture.
+readonly e2e_lesson_bye_yes=(380 400) e2e_lesson_bye_stay=(644 400)
+readonly e2e_lesson_bye_colours=("280 350 E74C3C yes-bye" "552 350 2ECC40 no-stay")
+# The focus ring (ink, round what has the keys' focus): its left side beside
+# the menu's card I, beside the lesson page's first picture.
+readonly e2e_lesson_ink=1B2A49
+e2e_menu_card_ring_point() { echo "$((32 + 336 * $1 - 8)) 418"; }
+readonly e2e_lesson_picture_ring_point="68 444"
 
 e2e_lesson_menu_colours=(
     "300 10 $e2e_title_band title-band"
@@ -36,6 +51,16 @@ e2e_lesson_page_colours=(
     "$(e2e_word_card_point 2) FFFFFF word-card-2"
     "${e2e_lesson_banner_point[*]} $e2e_lesson_paper no-recording-banner"
 )
+
+# e2e_keys KEY...: keys pressed one after the other into the application's window.
+e2e_keys() {
+    local key
+    xdotool windowactivate --sync "$e2e_window" 2>/dev/null || xdotool windowfocus --sync "$e2e_window"
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+}
 
 # e2e_press_at "SX SY"
 e2e_press_at() {

@@ -2,7 +2,8 @@
 # One launch of the lesson course (the application's own bundle): the menu, a
 # lesson streamed from the container, a word spoken on the loudspeaker with the
 # face's mouth moving, a recording made on the lesson page and played back, the
-# way back to the menu and the exit button. GG_E2E_LESSON_APP is the bundle's
+# way back to the menu, a lesson walked with keys alone, and the exit button
+# that asks first. GG_E2E_LESSON_APP is the bundle's
 # executable, GG_E2E_SPEECH_DIR the build's synthesised words, GG_E2E_SOUND_MATCH
 # the tool that compares what was heard with them.
 
@@ -27,17 +28,43 @@ e2e_listen_watching_mouth() {
     e2e_raw_to_wav "$raw" "$2" && rm -f "$raw"
 }
 
-# The spoken word on the loudspeaker is the synthesised one: alike in shape
+# The spoken word (or instruction) on the loudspeaker is the synthesised one: alike in shape
 # (normalised cross-correlation at the best offset) and in level.
 e2e_expect_word_heard() {
     local heard=$1 word=$2 a="$e2e_work/heard-8k.wav" b="$e2e_work/expected-8k.wav" match
     local expected="$GG_E2E_SPEECH_DIR/$word.wav"
-    sox -q "$heard" -r 8000 -c 1 -b 16 "$a" && sox -q "$expected" -r 8000 -c 1 -b 16 "$b" || return 1
+    # The synthesised file without its quiet end: what follows it on the
+    # loudspeaker may start within it (the player's output lags the
+    # application's own playback).
+    sox -q "$heard" -r 8000 -c 1 -b 16 "$a" &&
+        sox -q "$expected" -r 8000 -c 1 -b 16 "$b" reverse silence 1 0.01 0.1% reverse || return 1
     match=$("$GG_E2E_SOUND_MATCH" "$a" "$b") || { e2e_detail="cannot compare"; return 1; }
     e2e_detail="$match"
     local correlation level
     read -r _ correlation _ level _ <<<"$match"
     awk -v c="$correlation" -v l="$level" 'BEGIN { exit !(c > 0.7 && l > 0.5 && l < 1.5) }'
+}
+
+# e2e_audible_seconds WAV: how long the sound lasts from its first audible
+# sample to its last (the quiet at both ends trimmed).
+e2e_audible_seconds() {
+    sox -q "$1" -n silence 1 0.01 1% reverse silence 1 0.01 1% reverse stat 2>&1 |
+        awk '/^Length/ { print $3 }'
+}
+
+# A sentence alone on the loudspeaker is the synthesised one by its level and
+# its length (within a fifth): unlike the shape of the wave, these hold when
+# the loaded machine's sound output stretches it a little.
+e2e_expect_sentence_heard() {
+    local heard=$1 expected="$GG_E2E_SPEECH_DIR/$2.wav" match level heard_s expected_s
+    local a="$e2e_work/heard-8k.wav" b="$e2e_work/expected-8k.wav"
+    sox -q "$heard" -r 8000 -c 1 -b 16 "$a" && sox -q "$expected" -r 8000 -c 1 -b 16 "$b" || return 1
+    match=$("$GG_E2E_SOUND_MATCH" "$a" "$b") || { e2e_detail="cannot compare"; return 1; }
+    read -r _ _ _ level _ <<<"$match"
+    heard_s=$(e2e_audible_seconds "$heard") && expected_s=$(e2e_audible_seconds "$expected") || return 1
+    e2e_detail="level $level, $heard_s s of speech for $expected_s s"
+    awk -v l="$level" -v h="$heard_s" -v e="$expected_s" \
+        'BEGIN { exit !(l > 0.5 && l < 1.5 && h > 0.8 * e && h < 1.2 * e) }'
 }
 
 # While the word plays the mouth takes at least three shapes; afterwards it
@@ -58,10 +85,13 @@ e2e_expect_mouth_spoke() {
     e2e_detail+=", at rest afterwards"
 }
 
-e2e_banner_is() {
+e2e_banner_is() { e2e_banner_at "${e2e_lesson_banner_point[*]}" "$1"; }
+
+# e2e_banner_at "SX SY" RRGGBB
+e2e_banner_at() {
     local shot
     shot=$(e2e_poll_shot)
-    e2e_screenshot "$shot" && e2e_colours_match "$shot" "${e2e_lesson_banner_point[*]} $1 banner"
+    e2e_screenshot "$shot" && e2e_colours_match "$shot" "$1 $2 banner"
 }
 
 # "Say it" on a card with a tone in the microphone, the recording banner while
@@ -78,8 +108,16 @@ e2e_expect_lesson_recording() {
         return 1
     fi
     e2e_keep_screenshot lesson-recording
-    sleep 2.5
-    e2e_press_at "$(e2e_say_point 1)"
+    # "Your turn! Say hat" first, the microphone opened after it, when the time
+    # left starts to shrink; then 1.5 s of the tone, well before the recording's
+    # own end at 5 s.
+    if ! e2e_wait_for 6 e2e_banner_at "${e2e_lesson_time_left_end[*]}" "$e2e_lesson_recording"; then
+        e2e_stop_pid "$feed"
+        e2e_detail="the microphone never opened"
+        return 1
+    fi
+    sleep 1.5
+    e2e_press_at "$(e2e_stop_point 1)"
     e2e_stop_pid "$feed"
     if ! e2e_wait_for 3 e2e_banner_is "$e2e_lesson_paper"; then
         e2e_detail="the recording banner stays after Stop"
@@ -91,10 +129,56 @@ e2e_expect_lesson_recording() {
     e2e_monitor_start monitor out "$raw"
     sleep 0.2
     e2e_press_at "$(e2e_play_point 1)"
-    sleep 3
+    sleep 6
     e2e_stop_pid "$monitor"
     e2e_raw_to_wav "$raw" "$heard" && rm -f "$raw"
-    e2e_tone_heard "$heard" trim 0.5 1.5
+    # "Listen to you!" (1.3 s) first, then the tone, then "Well done!".
+    local said
+    e2e_expect_word_heard "$heard" listen-to-you || { e2e_detail="no \"Listen to you!\": $e2e_detail"; return 1; }
+    said="Listen to you!: $e2e_detail"
+    e2e_expect_word_heard "$heard" well-done || { e2e_detail="no \"Well done!\": $e2e_detail"; return 1; }
+    said+="; Well done!: $e2e_detail"
+    e2e_tone_heard "$heard" trim 1.8 0.8 || return 1
+    e2e_detail+="; $said"
+}
+
+e2e_ringed_at() {
+    local shot
+    shot=$(e2e_poll_shot)
+    e2e_screenshot "$shot" && e2e_colours_match "$shot" "$@"
+}
+
+e2e_expect_first_tab() {
+    e2e_keys Tab
+    e2e_wait_for 3 e2e_ringed_at "$(e2e_menu_card_ring_point 0) $e2e_lesson_ink ring-at-card" ||
+        { e2e_detail="no focus ring round the first card: $e2e_detail"; return 1; }
+}
+
+# The -og lesson with keys alone: Tab starts at the menu's first card, an arrow
+# moves on, Enter opens the lesson, whose first picture takes the focus (none
+# left on the hidden menu); Say it by Space records and stops by itself after
+# about 5 s; Tab leads on to Menu, whose Enter goes back to the lesson's card.
+e2e_expect_lesson_by_keys() {
+    e2e_keys Tab
+    e2e_wait_for 3 e2e_ringed_at "$(e2e_menu_card_ring_point 0) $e2e_lesson_ink ring-at-card" ||
+        { e2e_detail="no focus ring round the first card after Tab: $e2e_detail"; return 1; }
+    e2e_keys Right Return
+    e2e_wait_for 5 e2e_ringed_at "${e2e_lesson_page_colours[@]}" \
+        "$e2e_lesson_picture_ring_point $e2e_lesson_ink ring-at-picture" \
+        "$(e2e_menu_card_ring_point 0) $e2e_lesson_paper no-ring-left-on-the-menu" ||
+        { e2e_detail="the lesson, its first picture ringed: $e2e_detail"; return 1; }
+    e2e_keep_screenshot lesson-og-by-keys
+    e2e_keys Tab Tab space
+    e2e_wait_for 3 e2e_banner_is "$e2e_lesson_recording" || { e2e_detail="Space on Say it: no recording"; return 1; }
+    local started=$SECONDS
+    # "Your turn! Say dog" (3 s), then 5 s of recording.
+    e2e_wait_for 12 e2e_banner_is "$e2e_lesson_paper" || { e2e_detail="the recording does not end by itself"; return 1; }
+    e2e_detail="the recording ended by itself $((SECONDS - started)) s after it was shown"
+    # From Say it of the first card: Play, three stops on each other card, Menu.
+    e2e_keys Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
+    e2e_wait_for 5 e2e_ringed_at "${e2e_lesson_menu_colours[@]}" \
+        "$(e2e_menu_card_ring_point 1) $e2e_lesson_ink ring-at-og-card" ||
+        { e2e_detail="Menu by keys, the -og card ringed: $e2e_detail"; return 1; }
 }
 
 e2e_scenario_lessons() {
@@ -119,27 +203,42 @@ e2e_scenario_lessons() {
         return
     fi
     sleep 1  # see e2e_launch_drawn: the first clicks into a fresh player
+    e2e_check "the keys reach the course from the start: the first Tab rings the first card" e2e_expect_first_tab
+    local named="$e2e_shots/lesson-at-name.wav" naming started_at
+    e2e_monitor_start naming out "$named.raw"
+    started_at=$SECONDS
     e2e_press_at "$(e2e_lesson_card_point 0)"
     e2e_check "the -at lesson is streamed from the container and shown" \
         e2e_expect_streamed data/wrapper/swf/lesson-at.swf lesson-at "${e2e_lesson_page_colours[@]}"
-    sleep 0.5
+    # The lesson's name (1.6 s) is said first.
+    ((started_at + 4 > SECONDS)) && sleep $((started_at + 4 - SECONDS))
+    e2e_stop_pid "$naming"
+    e2e_raw_to_wav "$named.raw" "$named" && rm -f "$named.raw"
+    e2e_check 'the lesson says its name ("The at words!")' e2e_expect_sentence_heard "$named" lesson-at
 
     local rest="$e2e_work/mouth-rest.png" heard="$e2e_shots/lesson-cat.wav"
     e2e_screenshot "$(e2e_poll_shot)" && e2e_region "$(e2e_poll_shot)" "${e2e_lesson_mouth_box[@]}" "$rest"
     local lines
     lines=$(grep -c 'LIPSYNC$' "$e2e_app_log")
-    e2e_listen_watching_mouth 2.2 "$heard" "$(e2e_hear_point 0)"
+    # "Listen!", then the word.
+    e2e_listen_watching_mouth 3.2 "$heard" "$(e2e_hear_point 0)"
     e2e_check 'Hear asks for the word'"'"'s lip-sync data ("LIPSYNC")' \
         test "$(grep -c 'LIPSYNC$' "$e2e_app_log")" -gt "$lines"
     e2e_check 'the word "cat" is heard on the loudspeaker as synthesised' e2e_expect_word_heard "$heard" cat
     e2e_check "the mouth moves while the word plays and rests after" e2e_expect_mouth_spoke "$rest"
 
-    e2e_check "a recording made on the lesson page plays back" e2e_expect_lesson_recording
+    e2e_check 'a recording made on the lesson page plays back, between "Listen to you!" and "Well done!"' \
+        e2e_expect_lesson_recording
 
     e2e_press_at "${e2e_lesson_menu_button[*]}"
     e2e_check "Menu leads back to the lesson menu" e2e_expect_lesson_menu
+    e2e_check "a lesson with keys alone: Tab, arrows, Enter and Space, the focus ringed" e2e_expect_lesson_by_keys
+    # The grown-up's question before the web page is the test course's to check.
+    e2e_gate_setting "$(dirname "$(dirname "$(dirname "$e2e_app")")")" false
+    sleep 0.5  # the application hears of the setting through a file monitor
     e2e_check "the parents' corner opens the web page" e2e_expect_parents_web_page
-    e2e_check 'the exit button ("doExit") ends the application' e2e_expect_exit_at "${e2e_lesson_exit_button[*]}"
+    e2e_check 'Bye! asks first, aloud ("Do you want to stop?"), and "No, stay" stays' e2e_expect_bye_stays
+    e2e_check 'Bye! then "Yes, bye!" ("doExit") ends the application' e2e_expect_bye_ends
     e2e_app_stop
     e2e_app=$test_course_app
 }
@@ -161,6 +260,29 @@ e2e_expect_parents_web_page() {
 e2e_expect_lesson_menu() {
     e2e_wait_colours 5 "${e2e_lesson_menu_colours[@]}" || return 1
     e2e_detail=""
+}
+
+e2e_expect_bye_stays() {
+    local asked="$e2e_shots/lesson-bye-asks.wav" monitor
+    e2e_monitor_start monitor out "$asked.raw"
+    sleep 0.2
+    e2e_press_at "${e2e_lesson_exit_button[*]}"
+    e2e_wait_colours 3 "${e2e_lesson_bye_colours[@]}" || { e2e_detail="no question: $e2e_detail"; return 1; }
+    e2e_keep_screenshot lessons-bye
+    sleep 2.6  # "Do you want to stop?" (2.3 s)
+    e2e_stop_pid "$monitor"
+    e2e_raw_to_wav "$asked.raw" "$asked" && rm -f "$asked.raw"
+    e2e_expect_sentence_heard "$asked" bye-ask || { e2e_detail="the question not heard: $e2e_detail"; return 1; }
+    local heard=$e2e_detail
+    e2e_press_at "${e2e_lesson_bye_stay[*]}"
+    e2e_wait_colours 3 "${e2e_lesson_menu_colours[@]}" || { e2e_detail="the question stays: $e2e_detail"; return 1; }
+    e2e_detail="heard: $heard"
+}
+
+e2e_expect_bye_ends() {
+    e2e_press_at "${e2e_lesson_exit_button[*]}"
+    e2e_wait_colours 3 "${e2e_lesson_bye_colours[@]}" || { e2e_detail="no question: $e2e_detail"; return 1; }
+    e2e_expect_exit_at "${e2e_lesson_bye_yes[*]}"
 }
 
 e2e_expect_exit_at() {

@@ -72,6 +72,9 @@ async function start(stage) {
         // By its URL, so that the player names the movie (_url) by the
         // movie's own place.
         await player.ruffle().load({url: config[configKey.movieURL], base: config[configKey.base]});
+        // The keys go to the movie from the start: a course used with keys
+        // alone must not need a click first.
+        player.focus();
     } catch (error) {
         log("the movie did not load: " + error);
         stopIfTrapped(error);
