@@ -27,4 +27,10 @@ struct LipSyncCodes {
 // the loudest frame of the sound (kWidestMouth), onto the openings; quieter frames give 0.
 LipSyncCodes lipSyncCodesFromSound(const Sound& sound, int framesPerSecond);
 
+// The same codes straight from a WAV file's frames: a sound too long for a
+// lip-sync file is refused before a sample is read, and none is kept (a
+// file's sound decoded whole takes four bytes a frame, five times an 8-bit
+// file's size).
+LipSyncCodes lipSyncCodesFromWav(const WavLayout& layout, int framesPerSecond);
+
 } // namespace demo

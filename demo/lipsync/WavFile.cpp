@@ -33,7 +33,7 @@ struct Format {
 };
 
 // One sample of the data chunk, scaled to -1..1.
-float sampleAt(std::span<const std::uint8_t> data, std::size_t at, const Format& f)
+float sampleAt(std::span<const std::uint8_t> data, std::size_t at, const WavLayout& f)
 {
     const int bytes = f.bits / 8;
     const std::uint32_t raw = le(data, at, bytes);
@@ -51,16 +51,16 @@ float sampleAt(std::span<const std::uint8_t> data, std::size_t at, const Format&
     return static_cast<float>(value) / 2147483648.0F;
 }
 
-ReadSound failure(std::string why)
+ReadLayout failure(std::string why)
 {
-    ReadSound out;
+    ReadLayout out;
     out.error = std::move(why);
     return out;
 }
 
 } // namespace
 
-ReadSound readWav(std::span<const std::uint8_t> bytes)
+ReadLayout readWavLayout(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
         return failure("the file is empty");
@@ -115,15 +115,33 @@ ReadSound readWav(std::span<const std::uint8_t> bytes)
     if (frames == 0)
         return failure("the file holds no sound");
 
+    ReadLayout out;
+    out.layout = {f.code, f.channels, f.rate, f.bits, data.first(frames * frameBytes), frames};
+    return out;
+}
+
+float mixedFrame(const WavLayout& layout, std::size_t frame)
+{
+    const std::size_t sampleBytes = layout.bits / 8U;
+    const std::size_t start = frame * layout.channels * sampleBytes;
+    float sum = 0;
+    for (std::size_t c = 0; c < layout.channels; ++c)
+        sum += sampleAt(layout.data, start + c * sampleBytes, layout);
+    return sum / static_cast<float>(layout.channels);
+}
+
+ReadSound readWav(std::span<const std::uint8_t> bytes)
+{
     ReadSound out;
-    out.sound.sampleRate = f.rate;
-    out.sound.samples.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        float sum = 0;
-        for (std::size_t c = 0; c < f.channels; ++c)
-            sum += sampleAt(data, i * frameBytes + c * (f.bits / 8), f);
-        out.sound.samples[i] = sum / static_cast<float>(f.channels);
+    const ReadLayout read = readWavLayout(bytes);
+    if (read.error) {
+        out.error = read.error;
+        return out;
     }
+    out.sound.sampleRate = read.layout.sampleRate;
+    out.sound.samples.resize(read.layout.frames);
+    for (std::size_t i = 0; i < read.layout.frames; ++i)
+        out.sound.samples[i] = mixedFrame(read.layout, i);
     return out;
 }
 
