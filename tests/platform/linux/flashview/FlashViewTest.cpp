@@ -957,6 +957,96 @@ TEST_F(FlashViewTest, WhatTheHostAddsToTheMainMovieStaysInvisible)
         "sizes=" + size + " " + size + " " + size + " " + file + " " + file + " " + file + " " + file + " false");
 }
 
+Expr typeOf(Expr value)
+{
+    return [value](swfgen::Actions& a) {
+        value(a);
+        a.op(swfgen::Op::TypeOf);
+    };
+}
+
+// MovieClipLoader's getProgress, as the host replaces it, runs nothing of the
+// movie's to find out whether it is asked about level 0 (the player alone
+// never calls an object's toString there), gives every argument to the
+// player's own function as it was given, and still answers level 0 by clip,
+// path and number with the movie's own size.
+TEST_F(FlashViewTest, TheLoadersProgressCallsNothingOfTheMoviesAndPassesItsArgumentsOn)
+{
+    auto loader = [](swfgen::Actions& a) { a.push({0}).push({"MovieClipLoader"}).op(swfgen::Op::NewObject); };
+    auto progressOf = [&](std::vector<Expr> arguments, const std::string& field) {
+        return member(callMethod(loader, "getProgress", arguments), field);
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        setLocal(a, "named", construct("Object", {}));
+        setMember(a, var("named"), "toString", function({}, [](swfgen::Actions& body) {
+            evaluate(body, externalCall("toStringCalled", {}));
+            body.push({"_level0"}).op(swfgen::Op::Return);
+        }));
+        setMember(a, var("named"), "valueOf", function({}, [](swfgen::Actions& body) {
+            evaluate(body, externalCall("valueOfCalled", {}));
+            body.push({0}).op(swfgen::Op::Return);
+        }));
+        report(a, "object", typeOf(callMethod(loader, "getProgress", {var("named")})));
+        report(a, "none", typeOf(callMethod(loader, "getProgress", {})));
+        report(a, "more",
+            concat({progressOf({var("_level0"), var("named")}, "bytesTotal"), lit(" "),
+                progressOf({lit("_root")}, "bytesTotal"), lit(" "), progressOf({lit(0.5)}, "bytesTotal"), lit(" "),
+                typeOf(progressOf({lit("_level9")}, "bytesTotal"))}));
+        evaluate(a, externalCall("done", {}));
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "done"); }, 120))
+        << "reports: " << testing::PrintToString(delegate.reports) << " log: " << testing::PrintToString(log.lines);
+    EXPECT_FALSE(delegate.has(delegate.calls, "toStringCalled")) << testing::PrintToString(delegate.calls);
+    EXPECT_FALSE(delegate.has(delegate.calls, "valueOfCalled")) << testing::PrintToString(delegate.calls);
+    const std::string file = std::to_string(movie.size());
+    EXPECT_EQ(delegate.reports,
+        (std::vector<std::string> {"object=undefined", "none=undefined",
+            "more=" + file + " " + file + " " + file + " undefined"}));
+}
+
+// Another movie loaded into level 0 in place of the main one gets the
+// player's own functions back at its first call of one of them (the host's
+// were the doctored movie's) and its own sizes from them.
+TEST_F(FlashViewTest, TheHostsSizeFunctionsGoWithTheMovieTheyWereAddedTo)
+{
+    constexpr const char* kReplacementPath = "data/Replacement.swf";
+    swfgen::Bytes replacement = movieWithScript([](swfgen::Actions& a) {
+        evaluate(a, callMethod(var("_level0"), "getBytesTotal", {}));
+        report(a, "replaced",
+            concat({binary(member(member(var("MovieClip"), "prototype"), "getBytesTotal"), swfgen::Op::Equals2,
+                        member(var("_global"), "hostTotal")),
+                lit(" "),
+                binary(member(member(var("MovieClipLoader"), "prototype"), "getProgress"), swfgen::Op::Equals2,
+                    member(var("_global"), "hostProgress")),
+                lit(" "), callMethod(var("_level0"), "getBytesTotal", {})}));
+        evaluate(a, externalCall("replacementDone", {}));
+    });
+    delegate.streamer = [&replacement](PluginStream& stream) {
+        if (stream.requestURL().absoluteString().find(kReplacementPath) == std::string::npos)
+            return;
+        stream.startStreamWithResponse(
+            {stream.requestURL(), std::nullopt, std::int64_t(replacement.size()), std::nullopt});
+        stream.receivedData(replacement);
+        stream.finishedLoadingWithData(nullptr);
+    };
+    swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) {
+        setMember(a, var("_global"), "hostTotal", member(member(var("MovieClip"), "prototype"), "getBytesTotal"));
+        setMember(a, var("_global"), "hostProgress",
+            member(member(var("MovieClipLoader"), "prototype"), "getProgress"));
+        a.getUrl(kReplacementPath, "_level0");
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "replacementDone"); }, 120))
+        << "reports: " << testing::PrintToString(delegate.reports)
+        << " streams: " << testing::PrintToString(delegate.streams) << " log: " << testing::PrintToString(log.lines);
+    const std::uint32_t declared = std::uint32_t(replacement[4]) | std::uint32_t(replacement[5]) << 8
+        | std::uint32_t(replacement[6]) << 16 | std::uint32_t(replacement[7]) << 24;
+    EXPECT_EQ(delegate.reports, (std::vector<std::string> {"replaced=false false " + std::to_string(declared)}));
+}
+
 // A movie that reports each start of its own.
 swfgen::Bytes startingMovie()
 {
