@@ -957,7 +957,7 @@ TEST_F(FlashViewTest, WhatTheHostAddsToTheMainMovieStaysInvisible)
         "sizes=" + size + " " + size + " " + size + " " + file + " " + file + " " + file + " " + file + " false");
 }
 
-Expr typeOf(Expr value)
+Expr typeOf(const Expr& value)
 {
     return [value](swfgen::Actions& a) {
         value(a);
@@ -973,7 +973,7 @@ Expr typeOf(Expr value)
 TEST_F(FlashViewTest, TheLoadersProgressCallsNothingOfTheMoviesAndPassesItsArgumentsOn)
 {
     auto loader = [](swfgen::Actions& a) { a.push({0}).push({"MovieClipLoader"}).op(swfgen::Op::NewObject); };
-    auto progressOf = [&](std::vector<Expr> arguments, const std::string& field) {
+    auto progressOf = [&](const std::vector<Expr>& arguments, const std::string& field) {
         return member(callMethod(loader, "getProgress", arguments), field);
     };
     swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
@@ -1045,6 +1045,51 @@ TEST_F(FlashViewTest, TheHostsSizeFunctionsGoWithTheMovieTheyWereAddedTo)
     const std::uint32_t declared = std::uint32_t(replacement[4]) | std::uint32_t(replacement[5]) << 8
         | std::uint32_t(replacement[6]) << 16 | std::uint32_t(replacement[7]) << 24;
     EXPECT_EQ(delegate.reports, (std::vector<std::string> {"replaced=false false " + std::to_string(declared)}));
+}
+
+// V, nested DEPTH arrays deep: [[[...[0]...]]].
+void nestArrays(swfgen::Actions& a, int depth)
+{
+    setLocal(a, "v", lit(0));
+    setLocal(a, "i", lit(0));
+    auto loop = a.newLabel();
+    auto done = a.newLabel();
+    a.bind(loop);
+    logicalNot(binary(var("i"), swfgen::Op::Less2, lit(depth)))(a);
+    a.ifTrue(done);
+    setLocal(a, "w", construct("Array", {}));
+    setMember(a, var("w"), "0", var("v"));
+    setLocal(a, "v", var("w"));
+    setLocal(a, "i", binary(var("i"), swfgen::Op::Add2, lit(1)));
+    a.jump(loop).bind(done);
+}
+
+// Arguments nested past the page's bound (1,000 arrays in one another) make a
+// failed call, answered null without asking the delegate, and a line in the
+// log; the player plays on. (Much deeper, 10,000, the player itself traps
+// copying the value, before the page is called: nothing there for the page
+// to bound.)
+TEST_F(FlashViewTest, ACallWhoseArgumentsNestPastTheBoundIsAnsweredAsAFailedOne)
+{
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        nestArrays(a, 1000);
+        setLocal(a, "within", externalCall("within", {var("v")}));
+        nestArrays(a, 1001);
+        setLocal(a, "past", externalCall("past", {lit("first"), var("v")}));
+        evaluate(a, externalCall("after", {typeOf(var("within")), typeOf(var("past"))}));
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return !delegate.calls.empty() && delegate.calls.back().rfind("after", 0) == 0; }, 120))
+        << testing::PrintToString(log.lines);
+    ASSERT_EQ(delegate.calls.size(), 2u);
+    EXPECT_EQ(delegate.calls[0], "within " + std::string(1000, '[') + "0" + std::string(1000, ']'));
+    EXPECT_EQ(delegate.calls[1], "after string null");
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("call of past has arguments nested deeper than 1000: answered as a failed call")
+            != std::string::npos;
+    })) << testing::PrintToString(log.lines);
+    EXPECT_EQ(delegate.losses, 0);
 }
 
 // A movie that reports each start of its own.

@@ -63,7 +63,7 @@ TEST(SavedDataSweep, RemovesWhatIsNoFileAndKeepsEveryFile)
 {
     const test_support::TempFolder scratch {"gg-sweep"};
     const test_support::TempFolder outside {"gg-sweep-outside"};
-    const fs::path root = scratch.path();
+    const fs::path& root = scratch.path();
     write(root / "localstorage/flashplayer_bundle_0.localstorage", "saved progress");
     write(root / "storage/origin/LocalStorage/localstorage.sqlite3", "saved too");
     pipeAt(root / "storage/salt");
@@ -103,7 +103,7 @@ TEST(SavedDataSweep, RemovesWhatIsNoFileAndKeepsEveryFile)
 TEST(SavedDataSweep, FollowsNoLinkToAFolder)
 {
     const test_support::TempFolder scratch {"gg-sweep"};
-    const fs::path root = scratch.path();
+    const fs::path& root = scratch.path();
     pipeAt(root / "outside/pipe");
     fs::create_directories(root / "data");
     fs::create_directory_symlink(root / "outside", root / "data/outside");
