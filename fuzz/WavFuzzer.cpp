@@ -1,5 +1,6 @@
 // The WAV reader on arbitrary bytes, and the lip-sync codes of whatever it reads: a
-// reason or a sound, never both, and every code an opening the courses know.
+// reason or a sound, never both, every code an opening the courses know, and the codes
+// read straight from the file's frames (the lip-sync maker's way) the same.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -23,5 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (code > demo::kWidestMouth)
             std::abort();
     }
+    const auto layout = demo::readWavLayout(std::span(data, size));
+    if (layout.error || layout.layout.frames != read.sound.samples.size())
+        std::abort();
+    const auto direct = demo::lipSyncCodesFromWav(layout.layout, fps);
+    if (direct.codes != made.codes || direct.error.has_value() != made.error.has_value())
+        std::abort();
     return 0;
 }
