@@ -3,6 +3,7 @@
 #include "platform/SystemLog.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/PlayerLocale.h"
+#include "platform/linux/flashview/SavedDataSweep.h"
 #include "platform/linux/flashview/UserDataFolder.h"
 
 #include <string>
@@ -33,9 +34,15 @@ void answerSchemeRequest(WebKitURISchemeRequest* request, gpointer)
 std::optional<std::string> userFolder(const char* folder)
 {
     auto made = userDataFolder(folder, kUserFolderName);
-    if (!made)
+    if (!made) {
         systemLog(std::string("Flash player: no folder ") + folder + "/" + kUserFolderName
             + "; the movies' saved data lasts until the application ends");
+        return made;
+    }
+    // The engine would block for good opening a named pipe there.
+    for (const PassedOver& passed : removeWhatIsNoFile(*made))
+        systemLog("Flash player: passed over " + passed.path + ", " + passed.what + " and no file of saved data;"
+            + " removed, the engine makes its own");
     return made;
 }
 
