@@ -108,4 +108,12 @@ long GlyphGrove_Tuneup_SoundsAppDelegate::StopPlayRecording()
     return 0;
 }
 
-void GlyphGrove_Tuneup_SoundsAppDelegate::ResetRecording() { removeRecordingFile(); }
+// Emptied before it goes: a playback still running (this sound or one it
+// replaced) would otherwise keep the file's space until it ended, and the
+// next recording might find the disk full. The playback runs out with it.
+void GlyphGrove_Tuneup_SoundsAppDelegate::ResetRecording()
+{
+    const std::string path = recordingFilePath();
+    if (platform::fileExistsAtPath(path))
+        platform::discardFileAtPath(path);
+}

@@ -1,5 +1,6 @@
 // The WAV reader on arbitrary bytes, and the lip-sync codes of whatever it reads: a
-// sound has samples and a rate, and every code is an opening the courses know.
+// sound has samples and a rate, every code is an opening the courses know, and the codes
+// read straight from the file's frames (the lip-sync maker's way) are the same.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -21,5 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (code > demo::kWidestMouth)
             std::abort();
     }
+    const auto layout = demo::readWavLayout(std::span(data, size));
+    if (!layout || layout->frames != read->samples.size())
+        std::abort();
+    const auto direct = demo::lipSyncCodesFromWav(*layout, fps);
+    if (bool(direct) != bool(made)
+        || direct.value_or(std::vector<std::uint8_t> {}) != made.value_or(std::vector<std::uint8_t> {}))
+        std::abort();
     return 0;
 }

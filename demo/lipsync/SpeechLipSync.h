@@ -22,4 +22,10 @@ constexpr int kMostFramesPerSecond = 120;
 // Fails on a frame rate out of range or a sound too long for a lip-sync file.
 platform::Result<std::vector<std::uint8_t>> lipSyncCodesFromSound(const Sound& sound, int framesPerSecond);
 
+// The same codes straight from a WAV file's frames: a sound too long for a
+// lip-sync file is refused before a sample is read, and none is kept (a
+// file's sound decoded whole takes four bytes a frame, five times an 8-bit
+// file's size).
+platform::Result<std::vector<std::uint8_t>> lipSyncCodesFromWav(const WavLayout& layout, int framesPerSecond);
+
 } // namespace demo

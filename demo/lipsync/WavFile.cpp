@@ -37,7 +37,7 @@ struct Format {
 };
 
 // One sample of the data chunk, scaled to -1..1.
-float sampleAt(std::span<const std::uint8_t> data, std::size_t at, const Format& f)
+float sampleAt(std::span<const std::uint8_t> data, std::size_t at, const WavLayout& f)
 {
     const int bytes = f.bits / 8;
     const std::uint32_t raw = le(data, at, bytes);
@@ -57,7 +57,7 @@ float sampleAt(std::span<const std::uint8_t> data, std::size_t at, const Format&
 
 } // namespace
 
-platform::Result<Sound> readWav(std::span<const std::uint8_t> bytes)
+platform::Result<WavLayout> readWavLayout(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
         return Failure {"the file is empty"};
@@ -112,15 +112,29 @@ platform::Result<Sound> readWav(std::span<const std::uint8_t> bytes)
     if (frames == 0)
         return Failure {"the file holds no sound"};
 
+    return WavLayout {f.code, f.channels, f.rate, f.bits, data.first(frames * frameBytes), frames};
+}
+
+float mixedFrame(const WavLayout& layout, std::size_t frame)
+{
+    const std::size_t sampleBytes = layout.bits / 8U;
+    const std::size_t start = frame * layout.channels * sampleBytes;
+    float sum = 0;
+    for (std::size_t c = 0; c < layout.channels; ++c)
+        sum += sampleAt(layout.data, start + c * sampleBytes, layout);
+    return sum / static_cast<float>(layout.channels);
+}
+
+platform::Result<Sound> readWav(std::span<const std::uint8_t> bytes)
+{
+    const platform::Result<WavLayout> read = readWavLayout(bytes);
+    if (!read)
+        return read.failure();
     Sound sound;
-    sound.sampleRate = f.rate;
-    sound.samples.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i) {
-        float sum = 0;
-        for (std::size_t c = 0; c < f.channels; ++c)
-            sum += sampleAt(data, i * frameBytes + c * (f.bits / 8), f);
-        sound.samples[i] = sum / static_cast<float>(f.channels);
-    }
+    sound.sampleRate = read->sampleRate;
+    sound.samples.resize(read->frames);
+    for (std::size_t i = 0; i < read->frames; ++i)
+        sound.samples[i] = mixedFrame(*read, i);
     return sound;
 }
 

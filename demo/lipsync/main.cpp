@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "LipSyncFile.h"
@@ -34,7 +37,9 @@ constexpr const char* kUsage = "Usage: glyphgrove-lipsync [--wav --fps N] INPUT 
                                "\n"
                                "OUT.LIP gets a 16-byte header, the code count (16-bit, little-endian), two\n"
                                "zero bytes, then one code a byte; it is written whole or not at all. The\n"
-                               "movie receives each code as the character of code + 48.\n"
+                               "movie receives each code as the character of code + 48. An OUT.LIP that is\n"
+                               "a link, a device or a named pipe (/dev/stdout) is written into, not replaced;\n"
+                               "OUT.LIP may not be INPUT itself.\n"
                                "\n"
                                "Options:\n"
                                "  --wav            read a WAV file of speech instead of a text of codes\n"
@@ -43,8 +48,10 @@ constexpr const char* kUsage = "Usage: glyphgrove-lipsync [--wav --fps N] INPUT 
                                "  --version        show the version and exit\n"
                                "\n"
                                "Exit status: 0 success, 1 the codes cannot be read or are not codes, or the\n"
-                               "output cannot be written, 2 bad usage or a SPEECH.wav that cannot be used (not\n"
-                               "a WAV file, an unsupported sample format, empty or too large).\n";
+                               "output cannot be written, 2 bad usage (OUT.LIP the input among it) or a\n"
+                               "SPEECH.wav that cannot be used (not a WAV file, an unsupported sample format,\n"
+                               "empty, too large, or longer than 29999 codes); SPEECH.wav is judged by its\n"
+                               "headers before its sound is read.\n";
 
 constexpr int kFailed = 1;
 constexpr int kBadInput = 2;
@@ -97,10 +104,73 @@ bool readFile(const std::string& path, std::string& into)
     return !in.bad();
 }
 
-// Into a temporary file beside OUT, renamed over it when complete: a reader (or the build)
-// never sees half a file, and a failure leaves whatever OUT was.
+// A file's bytes mapped, not read: its pages are the system's to drop, and only those looked
+// at are ever read (a refused file's headers, not its sound).
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info { };
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            m_size = static_cast<std::size_t>(info.st_size);
+            if (m_size == 0) {
+                m_readable = true;
+            } else {
+                void* mapped = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+                m_readable = mapped != MAP_FAILED;
+                m_data = m_readable ? static_cast<const std::uint8_t*>(mapped) : nullptr;
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool readable() const { return m_readable; }
+    std::span<const std::uint8_t> bytes() const { return {m_data, m_data ? m_size : 0}; }
+
+private:
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_readable = false;
+};
+
+// Straight into what OUT leads to (a link's target, a device, a named pipe: /dev/stdout is
+// a link to the process's standard output), which stays what it is.
+bool writeInto(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return ::close(fd) == 0 && done == bytes.size();
+}
+
+// A file at OUT's name (or none yet) is written into a temporary file beside it, renamed over
+// it when complete: a reader (or the build) never sees half a file, and a failure leaves
+// whatever OUT was. Anything else there is written into, never replaced by a file (a link,
+// with the folder it is in, could be the system's: /dev/stdout).
 bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
+    struct stat existing { };
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return writeInto(path, bytes);
     const std::string temporary = path + ".part-" + std::to_string(::getpid());
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -129,17 +199,17 @@ bool codesFromWav(const std::string& path, int fps, std::vector<std::uint8_t>& c
             demo::kLargestWavFile / (std::size_t {1024} * 1024));
         return false;
     }
-    std::string bytes;
-    if (!readFile(path, bytes)) {
+    const MappedFile file(path);
+    if (!file.readable()) {
         std::fprintf(stderr, "glyphgrove-lipsync: %s: cannot be read\n", path.c_str());
         return false;
     }
-    const auto read = demo::readWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const auto read = demo::readWavLayout(file.bytes());
     if (!read) {
         std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), read.failure().reason.c_str());
         return false;
     }
-    auto made = demo::lipSyncCodesFromSound(*read, fps);
+    auto made = demo::lipSyncCodesFromWav(*read, fps);
     if (!made) {
         std::fprintf(stderr, "glyphgrove-lipsync: %s: %s\n", path.c_str(), made.failure().reason.c_str());
         return false;
@@ -167,6 +237,11 @@ int main(int argc, char** argv)
     }
     const std::string& input = args.files[0];
     const std::string& output = args.files[1];
+    std::error_code same;
+    if (std::filesystem::equivalent(input, output, same)) {
+        std::fprintf(stderr, "glyphgrove-lipsync: %s is the input itself; give another OUT.LIP\n", output.c_str());
+        return kBadInput;
+    }
     std::vector<std::uint8_t> codes;
     if (args.wav) {
         if (!codesFromWav(input, args.fps, codes))

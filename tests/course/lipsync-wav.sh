@@ -1,7 +1,8 @@
 #!/bin/bash
 # glyphgrove-lipsync --wav on real files: speech from espeak-ng gives a closed
 # mouth at both ends and an open one between; input that cannot be used gets
-# one line on standard error, exit status 2, and no OUT.LIP.
+# one line on standard error, exit status 2, and no OUT.LIP; a file too long for the codes is
+# refused before its sound is read; OUT.LIP is never the input, nor a device replaced.
 # usage: lipsync-wav.sh GLYPHGROVE_LIPSYNC
 set -euo pipefail
 lipsync=$1
@@ -59,6 +60,68 @@ expect_refused "a missing file" "cannot be read" --wav --fps 20 "$work/none.wav"
 expect_refused "no frame rate" "needs --fps" --wav "$work/frog.wav"
 expect_refused "frame rate 0" "--fps takes" --wav --fps 0 "$work/frog.wav"
 expect_refused "frame rate text" "--fps takes" --wav --fps x "$work/frog.wav"
+
+# Long 8-bit files (zeros: a sparse file, no disk used) under an address space of 400 MiB:
+# one just too long for a lip-sync file at 1 frame a second is refused from its headers, one
+# just within it is taken; decoded whole, either would take 1 GiB and more.
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
+# wav8 FILE RATE DATA_BYTES: an 8-bit mono WAV header, then DATA_BYTES of zeros.
+wav8() {
+    printf '%b' "RIFF$(le32 $(($3 + 36)))WAVEfmt $(le32 16)\x01\x00\x01\x00$(le32 "$2")$(le32 "$2")\x01\x00\x08\x00data$(le32 "$3")" >"$1"
+    truncate -s $(($3 + 44)) "$1"
+}
+bounded() { (ulimit -v 409600 && "$lipsync" "$@"); }
+wav8 "$work/too-long.wav" 8000 $((256 * 1024 * 1024 - 44))
+status=0
+bounded --wav --fps 1 "$work/too-long.wav" "$work/out.LIP" 2>"$work/err" || status=$?
+if [ "$status" -ne 2 ] || ! grep -q "more than the 29999" "$work/err"; then
+    fail "a 256 MiB file too long for the codes: status $status, says '$(cat "$work/err")'"
+fi
+rm -f "$work/too-long.wav"
+wav8 "$work/long.wav" 8000 $((29999 * 8000))
+status=0
+bounded --wav --fps 1 "$work/long.wav" "$work/long.LIP" 2>"$work/err" || status=$?
+if [ "$status" -ne 0 ] || [ "$(codes "$work/long.LIP" | wc -l)" -ne 29999 ]; then
+    fail "a 229 MiB file within the codes: status $status, says '$(cat "$work/err")'"
+fi
+rm -f "$work/long.wav" "$work/long.LIP"
+
+# An OUT.LIP that is a link (to standard output, to /dev/null) or a named pipe is written
+# into and stays what it is. (Links of the test's own: one of the system's, /dev/stdout,
+# replaced by a file would break the machine.)
+printf '1 2 3\n' >"$work/codes.txt"
+ln -s /proc/self/fd/1 "$work/stdout.LIP"
+status=0
+"$lipsync" "$work/codes.txt" "$work/stdout.LIP" >"$work/got.LIP" 2>"$work/err" || status=$?
+if [ "$status" -ne 0 ] || [ ! -L "$work/stdout.LIP" ] || [ "$(codes "$work/got.LIP" | tr '\n' ' ')" != "1 2 3 " ]; then
+    fail "OUT.LIP a link to standard output: status $status, $(wc -c <"$work/got.LIP") bytes out, says '$(cat "$work/err")'"
+fi
+ln -s /dev/null "$work/null.LIP"
+"$lipsync" "$work/codes.txt" "$work/null.LIP" 2>"$work/err" || fail "OUT.LIP a link to /dev/null: $(cat "$work/err")"
+[ -L "$work/null.LIP" ] || fail "OUT.LIP a link to /dev/null: the link was replaced"
+mkfifo "$work/pipe.LIP"
+timeout 10 cat "$work/pipe.LIP" >"$work/piped.LIP" &
+reader=$!
+timeout 10 "$lipsync" "$work/codes.txt" "$work/pipe.LIP" 2>"$work/err" || fail "OUT.LIP a named pipe: $(cat "$work/err")"
+wait "$reader" || true
+if [ ! -p "$work/pipe.LIP" ] || [ "$(codes "$work/piped.LIP" | tr '\n' ' ')" != "1 2 3 " ]; then
+    fail "OUT.LIP a named pipe: replaced, or $(wc -c <"$work/piped.LIP") bytes through it"
+fi
+
+# An OUT.LIP that is the input, by its name or another, is refused; the input keeps its bytes.
+for same in "$work/codes.txt" "$work/./codes.txt"; do
+    status=0
+    "$lipsync" "$work/codes.txt" "$same" 2>"$work/err" || status=$?
+    if [ "$status" -ne 2 ] || ! grep -q "is the input" "$work/err" || [ "$(cat "$work/codes.txt")" != "1 2 3" ]; then
+        fail "OUT.LIP $same, the input: status $status, says '$(cat "$work/err")', input now '$(head -c 40 "$work/codes.txt")'"
+    fi
+done
+cp "$work/frog.wav" "$work/frog-again.wav"
+status=0
+"$lipsync" --wav --fps 20 "$work/frog-again.wav" "$work/frog-again.wav" 2>"$work/err" || status=$?
+if [ "$status" -ne 2 ] || ! cmp -s "$work/frog.wav" "$work/frog-again.wav"; then
+    fail "OUT.LIP the WAV input: status $status, the input changed"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "glyphgrove-lipsync --wav: all cases pass"

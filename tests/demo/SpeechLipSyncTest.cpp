@@ -162,6 +162,42 @@ TEST(WavFile, ReadsEverySampleFormatToTheSameMonoSound)
     }
 }
 
+// The lip-sync maker's path: the codes straight from the file's frames are
+// those of its sound decoded whole, and a sound too long for a lip-sync file
+// is judged by its length, its data never read (here there is none).
+TEST(WavFile, CodesFromTheFilesFramesAreThoseOfItsDecodedSound)
+{
+    std::vector<std::uint8_t> speech;
+    for (int i = 0; i < 8000; ++i) {
+        const auto level = static_cast<std::uint8_t>(128 + (i / 400 % 2 == 0 ? (i % 2 ? 60 : -60) : (i % 2 ? 3 : -3)));
+        speech.push_back(level);
+        speech.push_back(static_cast<std::uint8_t>(255 - level));
+    }
+    for (const auto& file : {header(1, 2, 8, speech), header(1, 1, 16, speech)}) {
+        const auto layout = demo::readWavLayout(file);
+        ASSERT_TRUE(layout) << layout.failure().reason;
+        const auto direct = demo::lipSyncCodesFromWav(*layout, 20);
+        const auto sound = readWav(file);
+        ASSERT_TRUE(sound);
+        const auto decoded = lipSyncCodesFromSound(*sound, 20);
+        ASSERT_TRUE(direct) << direct.failure().reason;
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(*direct, *decoded);
+        EXPECT_FALSE(direct->empty());
+    }
+
+    // 8000 frames a second for 30000 s: 30000 codes at 1 a second, one more than a file holds.
+    demo::WavLayout tooLong;
+    tooLong.code = 1;
+    tooLong.channels = 1;
+    tooLong.bits = 8;
+    tooLong.sampleRate = 8000;
+    tooLong.frames = std::size_t {8000} * 30000;
+    const auto refused = demo::lipSyncCodesFromWav(tooLong, 1);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.failure().reason.find("more than the 29999"), std::string::npos) << refused.failure().reason;
+}
+
 TEST(WavFile, FloatSamplesPastFullScaleClipAndNotANumberIsSilence)
 {
     std::vector<std::uint8_t> data;

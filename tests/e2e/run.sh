@@ -64,8 +64,8 @@ if ! e2e_check "the test tools are installed (scripts/install-deps.sh)" e2e_tool
 fi
 
 # E2E_SCENARIOS picks some of them, for working on one.
-scenarios=${E2E_SCENARIOS:-course lessons notices fs_exit window_close window_destroyed desktop renderer faithful emulated_full_screen}
-for scenario in course lessons notices fs_exit window_close window_destroyed desktop renderer faithful installed; do
+scenarios=${E2E_SCENARIOS:-course lessons notices fs_exit window_close window_destroyed desktop renderer faithful storage emulated_full_screen}
+for scenario in course lessons notices fs_exit window_close window_destroyed desktop renderer faithful installed storage; do
     [[ " $scenarios " == *" $scenario "* ]] && "e2e_scenario_$scenario"
 done
 if [[ " $scenarios " == *" emulated_full_screen "* ]] &&

@@ -133,6 +133,26 @@ launcher_refuses() {
     ((status == 2)) && [[ $(wc -l <<<"$output") -eq 1 && $output == "rhyme-rockets: unknown option '$1'"* ]]
 }
 
+# The bundle's executable refuses every argument as the launcher does, before
+# GTK could take one of its own options (without a display it would end with
+# status 1).
+bundle_refuses() {
+    local output status
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$bundle/Contents/MacOS/RhymeRockets" "$@" 2>&1 >/dev/null)
+    status=$?
+    e2e_detail="status $status: $output"
+    ((status == 2)) && [[ $(wc -l <<<"$output") -eq 1 && $output == "RhymeRockets: unknown option '$1'"* ]]
+}
+
+# The launcher names the argument it refuses as it was given, escapes and all.
+launcher_refuses_verbatim() {
+    local output status
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$launcher" "$@" 2>&1 >/dev/null)
+    status=$?
+    e2e_detail="status $status: $output"
+    ((status == 2)) && [[ $output == *"'${*: -1}' (see rhyme-rockets --help)" ]]
+}
+
 if e2e_check "cmake --install --strip into DESTDIR" installs; then
     e2e_check "the bundle, launcher, desktop entry, metainfo, icons and manual are in their FHS places" has_layout
     e2e_check "nothing is installed outside the prefix" stays_in_prefix
@@ -150,5 +170,14 @@ if e2e_check "cmake --install --strip into DESTDIR" installs; then
         e2e_check "rhyme-rockets refuses '$refused' in one line with status 2" launcher_refuses "$refused"
     done
     e2e_check "rhyme-rockets refuses a second argument after an unknown one" launcher_refuses --bogus --help
+    for escaped in '\c' '-\n' '--x\tz%s'; do
+        e2e_check "rhyme-rockets names '$escaped' as given" launcher_refuses_verbatim "$escaped"
+    done
+    for own in --help -h --version; do
+        e2e_check "rhyme-rockets refuses an argument after $own" launcher_refuses_verbatim "$own" extra
+    done
+    for gtk in --display=:9 "--gtk-module=libnone.so" --sync x; do
+        e2e_check "the bundle's executable refuses '$gtk' in one line with status 2" bundle_refuses "$gtk"
+    done
 fi
 e2e_summary

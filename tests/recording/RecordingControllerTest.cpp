@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -186,6 +190,45 @@ TEST_F(RecordingControllerTest, ResetWhileIdleRemovesTheFile)
     EXPECT_FALSE(fileExistsAtPath(recordingFilePath()));
     delegate.ResetRecording();
     expectIdle();
+}
+
+// A playback still reading the file (this sound, or one it replaced, playing
+// on) holds it open: the reset gives the file's space back at once all the
+// same, rather than when the playback ends.
+TEST_F(RecordingControllerTest, ResetDuringAPlaybackGivesTheFilesSpaceBackAtOnce)
+{
+    writeFile(recordingFilePath(), std::string(std::size_t {1} << 20, 'a'));
+    const int reader = ::open(recordingFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_NE(delegate.PlayRecording(), 0);
+    delegate.ResetRecording();
+    EXPECT_FALSE(fileExistsAtPath(recordingFilePath()));
+    struct stat held { };
+    ASSERT_EQ(::fstat(reader, &held), 0);
+    EXPECT_EQ(held.st_size, 0);
+    EXPECT_EQ(held.st_blocks, 0);
+    ::close(reader);
+}
+
+// What stands at the recording's name and is no file of this user's is
+// removed and never emptied or opened through: a link's target keeps its
+// bytes, a FIFO does not block the reset.
+TEST_F(RecordingControllerTest, ResetEmptiesNothingThroughALinkAndIsNotHeldByAFifo)
+{
+    const std::string target = recordingFilePath() + "-elsewhere";
+    writeFile(target, "kept");
+    ASSERT_EQ(::symlink(target.c_str(), recordingFilePath().c_str()), 0);
+    delegate.ResetRecording();
+    struct stat link { };
+    EXPECT_NE(::lstat(recordingFilePath().c_str(), &link), 0);
+    struct stat kept { };
+    ASSERT_EQ(::stat(target.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_size, 4);
+    ::unlink(target.c_str());
+
+    ASSERT_EQ(::mkfifo(recordingFilePath().c_str(), 0600), 0);
+    delegate.ResetRecording();
+    EXPECT_NE(::lstat(recordingFilePath().c_str(), &link), 0);
 }
 
 TEST_F(RecordingControllerTest, PlayWithNoFileAnswersZeroAndStopDoesNothing)

@@ -32,6 +32,9 @@ namespace platform {
 
 namespace {
 
+// As the launcher's status for an argument it refuses.
+constexpr int kRefusedArguments = 2;
+
 std::string executablePath(const char* argv0)
 {
     std::error_code error;
@@ -94,6 +97,14 @@ void launch(linux_desktop::GtkApplicationObject& application, const MainInterfac
 
 int NSApplicationMain(int argc, char** argv, const MainInterface& mainInterface)
 {
+    // The application reads no arguments, as its launcher takes none past
+    // --help and --version: any would reach GTK, which takes options of its
+    // own (--display, --gtk-module loads a library into the course).
+    if (argc > 1) {
+        std::fprintf(stderr, "%s: unknown option '%s' (the application takes no arguments)\n",
+            std::filesystem::path(argv[0] ? argv[0] : "").filename().c_str(), argv[1]);
+        return kRefusedArguments;
+    }
     // The window's class and the Wayland app id are the program's name: the
     // desktop entry and the icon carry the same one. GDK makes up the class
     // when it starts, so ours comes after.

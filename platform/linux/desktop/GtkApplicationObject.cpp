@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace platform::linux_desktop {
 
@@ -56,7 +57,11 @@ GtkApplicationObject::~GtkApplicationObject()
     g_object_unref(m_gtkApplication);
 }
 
-int GtkApplicationObject::run() { return g_application_run(G_APPLICATION(m_gtkApplication), 0, nullptr); }
+int GtkApplicationObject::run()
+{
+    const int status = g_application_run(G_APPLICATION(m_gtkApplication), 0, nullptr);
+    return m_anotherInstanceRuns ? kAnotherInstanceRuns : status;
+}
 
 void GtkApplicationObject::terminate(const void*)
 {
@@ -91,9 +96,19 @@ void GtkApplicationObject::lastWindowClosed()
         terminate(this);
 }
 
-void GtkApplicationObject::onStartup(GApplication*, gpointer data)
+void GtkApplicationObject::onStartup(GApplication* application, gpointer data)
 {
     auto* self = static_cast<GtkApplicationObject*>(data);
+    // Startup comes in the primary instance only, before anything of the
+    // course runs: a launch the bus handed over never gets here.
+    auto lock = InstanceLock::acquire(InstanceLock::userFolder(), g_application_get_application_id(application));
+    if (!lock) {
+        std::fprintf(stderr, "Rhyme Rockets is already running (%s); this launch ends.\n",
+            lock.failure().reason.c_str());
+        self->m_anotherInstanceRuns = true;
+        return;
+    }
+    self->m_instanceLock.emplace(std::move(*lock));
     GSimpleAction* quit = g_simple_action_new("quit", nullptr);
     g_signal_connect(quit, "activate", G_CALLBACK(onQuit), self);
     g_action_map_add_action(G_ACTION_MAP(self->m_gtkApplication), G_ACTION(quit));
@@ -104,6 +119,9 @@ void GtkApplicationObject::onStartup(GApplication*, gpointer data)
 void GtkApplicationObject::onActivate(GApplication*, gpointer data)
 {
     auto* self = static_cast<GtkApplicationObject*>(data);
+    // Not held: the main loop ends after this signal.
+    if (self->m_anotherInstanceRuns)
+        return;
     if (self->m_launched) {
         // A later launch of the application, forwarded here.
         if (self->m_mainWindow)

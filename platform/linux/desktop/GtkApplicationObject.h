@@ -2,16 +2,20 @@
 // The application object on a GtkApplication: one instance per session. A
 // second launch finds the first through the session bus, brings its window
 // to the front and ends with status 0 without launching the course again.
-// Without a session bus every launch runs on its own, as GApplication does.
+// Where the bus cannot tell (none, or another one), the first instance's lock
+// in the user's runtime folder does: a later launch says so and ends with
+// status 1, touching nothing of the running one.
 
 #include "platform/Application.h"
 #include "platform/linux/desktop/GtkIdleInhibitor.h"
+#include "platform/linux/desktop/InstanceLock.h"
 #include "platform/linux/window/GtkMainWindow.h"
 
 #include <gtk/gtk.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform::linux_desktop {
 
@@ -39,6 +43,9 @@ public:
     // reads no options, so none are given to GApplication.
     int run();
 
+    // The status of a launch that found another instance through its lock.
+    static constexpr int kAnotherInstanceRuns = 1;
+
 private:
     void lastWindowClosed();
     static void onStartup(GApplication*, gpointer self);
@@ -48,6 +55,10 @@ private:
     GtkApplication* m_gtkApplication;
     std::function<void()> m_launch;
     bool m_launched = false;
+    // Held from the startup of the first instance to the process's end; none
+    // when another instance holds it.
+    std::optional<InstanceLock> m_instanceLock;
+    bool m_anotherInstanceRuns = false;
     ApplicationDelegate* m_delegate = nullptr;
     std::unique_ptr<linux_window::GtkMainWindow> m_mainWindow;
     // Goes before the window it watches.

@@ -7,13 +7,15 @@ namespace platform::linux_desktop {
 namespace {
 
 constexpr const char* kTitle = "A question for a grown-up";
-constexpr const char* kLead = "This opens a web page outside the course. A grown-up answers:";
-constexpr const char* kLeadAgain = "That was not it. Try this one:";
+constexpr const char* kLead = "This opens a web page outside the course. A grown-up answers, in digits:";
+constexpr const char* kLeadWaiting = "Two wrong answers: this one can be answered in a few seconds.";
 
 } // namespace
 
 GtkParentalGateDialog::~GtkParentalGateDialog()
 {
+    if (m_pauseTimer)
+        g_source_remove(m_pauseTimer);
     if (m_dialog)
         gtk_widget_destroy(m_dialog);
 }
@@ -47,26 +49,55 @@ void GtkParentalGateDialog::ask(std::function<void(bool passed)> done)
     gtk_box_pack_start(GTK_BOX(box), m_question, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), m_answer, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(m_dialog))), box, TRUE, TRUE, 0);
-    showQuestion(kLead);
+    showQuestion();
 
     g_signal_connect(m_dialog, "response", G_CALLBACK(onResponse), this);
     // The course's window may go first (it closes, the application ends).
     g_signal_connect(m_dialog, "destroy", G_CALLBACK(gtk_widget_destroyed), &m_dialog);
     gtk_widget_show_all(m_dialog);
-    gtk_widget_grab_focus(m_answer);
+    const auto wait = m_pause.waitFrom(ParentalGatePause::Clock::now());
+    if (wait.count() > 0) {
+        takeAnswers(false);
+        m_pauseTimer = g_timeout_add(guint(wait.count()), onPauseEnded, this);
+    } else {
+        takeAnswers(true);
+    }
     gtk_window_present(GTK_WINDOW(m_dialog));
 }
 
-void GtkParentalGateDialog::showQuestion(const char* lead)
+void GtkParentalGateDialog::showQuestion()
 {
-    gtk_label_set_text(GTK_LABEL(m_lead), lead);
     const std::string markup = "<big><b>" + m_gate->question() + "</b></big>";
     gtk_label_set_markup(GTK_LABEL(m_question), markup.c_str());
     gtk_entry_set_text(GTK_ENTRY(m_answer), "");
 }
 
+// During the pause the question stands, the field and Open are greyed out
+// and Cancel works.
+void GtkParentalGateDialog::takeAnswers(bool take)
+{
+    gtk_label_set_text(GTK_LABEL(m_lead), take ? kLead : kLeadWaiting);
+    gtk_widget_set_sensitive(m_answer, take);
+    gtk_dialog_set_response_sensitive(GTK_DIALOG(m_dialog), GTK_RESPONSE_ACCEPT, take);
+    if (take)
+        gtk_widget_grab_focus(m_answer);
+}
+
+gboolean GtkParentalGateDialog::onPauseEnded(gpointer data)
+{
+    auto* self = static_cast<GtkParentalGateDialog*>(data);
+    self->m_pauseTimer = 0;
+    if (self->m_dialog)
+        self->takeAnswers(true);
+    return G_SOURCE_REMOVE;
+}
+
 void GtkParentalGateDialog::finish(bool passed)
 {
+    if (m_pauseTimer) {
+        g_source_remove(m_pauseTimer);
+        m_pauseTimer = 0;
+    }
     if (m_dialog)
         gtk_widget_destroy(m_dialog);
     m_gate.reset();
@@ -84,18 +115,13 @@ void GtkParentalGateDialog::onResponse(GtkDialog*, gint response, gpointer data)
         self->finish(false);
         return;
     }
-    switch (self->m_gate->answer(gtk_entry_get_text(GTK_ENTRY(self->m_answer)))) {
-    case ParentalGate::Outcome::Passed:
-        self->finish(true);
-        break;
-    case ParentalGate::Outcome::TryAgain:
-        self->showQuestion(kLeadAgain);
-        gtk_widget_grab_focus(self->m_answer);
-        break;
-    case ParentalGate::Outcome::Refused:
-        self->finish(false);
-        break;
-    }
+    // Open is greyed out during the pause; Enter in the field as well.
+    if (self->m_pauseTimer)
+        return;
+    const bool passed
+        = self->m_gate->answer(gtk_entry_get_text(GTK_ENTRY(self->m_answer))) == ParentalGate::Outcome::Passed;
+    self->m_pause.noteAnswer(passed, ParentalGatePause::Clock::now());
+    self->finish(passed);
 }
 
 } // namespace platform::linux_desktop

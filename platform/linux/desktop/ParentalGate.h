@@ -1,7 +1,10 @@
 #pragma once
 // The question an adult answers before a web page opens outside the course:
-// a product of two numbers, typed in. A child pressing keys or clicking at
-// random does not get through it, and the numbers are new at each asking.
+// a sum written in words ("What is thirty-four plus twenty-five?"), answered
+// in digits. It takes reading and two-digit arithmetic, which the course's
+// children (four to six) do not have; the answer is spread evenly over its
+// range, so a number typed blind passes about one question in seventy; and
+// each question takes one answer, so trying again means asking again.
 
 #include <cstdint>
 #include <random>
@@ -10,39 +13,36 @@
 
 namespace platform::linux_desktop {
 
+// "forty-seven": the English words of NUMBER, 0 to 99.
+std::string numberInWords(int number);
+
 class ParentalGate {
 public:
     enum class Outcome {
         Passed,
-        // Not the answer: a new question is asked.
-        TryAgain,
-        // The last attempt was wrong as well: nothing opens.
+        // Not the answer, or an answer after the first: nothing opens.
         Refused,
     };
 
-    static constexpr int kAttempts = 3;
-    // Both factors lie in this range: products of 9 to 81, beyond what the
-    // course's children count to.
-    static constexpr int kSmallestFactor = 3;
-    static constexpr int kLargestFactor = 9;
+    // The answer lies in this range, each value as likely as another; both
+    // numbers added are at least kSmallestTerm, past counting on fingers.
+    static constexpr int kSmallestAnswer = 30;
+    static constexpr int kLargestAnswer = 99;
+    static constexpr int kSmallestTerm = 11;
 
     explicit ParentalGate(std::uint32_t seed);
 
-    // "What is 7 × 8?"
+    // "What is thirty-four plus twenty-five?"
     std::string question() const;
-    int expectedAnswer() const { return m_left * m_right; }
-    int attemptsLeft() const { return m_attemptsLeft; }
+    int expectedAnswer() const { return m_left + m_right; }
     // TYPED passes when it is the answer in decimal digits; blanks around it
-    // are allowed, nothing else.
+    // are allowed, nothing else. Only the first answer counts.
     Outcome answer(std::string_view typed);
 
 private:
-    void pickQuestion();
-
-    std::mt19937 m_random;
     int m_left = 0;
     int m_right = 0;
-    int m_attemptsLeft = kAttempts;
+    bool m_answered = false;
 };
 
 } // namespace platform::linux_desktop

@@ -3,6 +3,7 @@
 #include "platform/SystemLog.h"
 #include "platform/linux/flashview/FlashSchemeURL.h"
 #include "platform/linux/flashview/PlayerLocale.h"
+#include "platform/linux/flashview/SavedDataSweep.h"
 #include "platform/linux/flashview/UserDataFolder.h"
 
 #include <string>
@@ -38,6 +39,10 @@ std::optional<std::string> userFolder(const char* folder)
             "Flash player: " + made.failure().reason + "; the movies' saved data lasts until the application ends");
         return std::nullopt;
     }
+    // The engine would block for good opening a named pipe there.
+    for (const PassedOver& passed : removeWhatIsNoFile(*made))
+        systemLog("Flash player: passed over " + passed.path + ", " + passed.what + " and no file of saved data;"
+            + " removed, the engine makes its own");
     return std::move(*made);
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace platform::linux_flashview {
@@ -189,19 +190,6 @@ Code liveVariableFunction()
     return live;
 }
 
-// Jumps to END unless IS_LEVEL_ZERO holds and TOTAL (the player's count of
-// level 0) is the length of the file with the action: level 0 still holds
-// this movie (one loaded into level 0 later is another, counted as the
-// player counts it).
-void unlessTheDoctoredMovie(Code& c, const Expr& isLevelZero, const Expr& total, std::int32_t doctored, Code::Label end)
-{
-    isLevelZero(c);
-    c.op(Op::Not).ifTrue(end);
-    total(c);
-    integer(doctored)(c);
-    c.op(Op::Equals2).op(Op::Not).ifTrue(end);
-}
-
 // this == _level0
 void isThisLevelZero(Code& c)
 {
@@ -219,13 +207,97 @@ Expr loadedWithout(Expr loaded, std::int32_t extra)
                                                 }});
 }
 
+// The player's own three functions, kept in the action's locals.
+constexpr std::string_view kOwnTotal = "total";
+constexpr std::string_view kOwnLoaded = "loaded";
+constexpr std::string_view kOwnProgress = "progress";
+
+Code& prototypeOf(Code& c, std::string_view name) { return getMember(get(c, name), "prototype"); }
+
+// MovieClip.prototype.getBytesTotal = total; ... MovieClipLoader.prototype.getProgress = progress;
+// The player's own functions back in their places (which keep their flags).
+Code restoreOwnFunctions()
+{
+    Code c;
+    for (const auto& [owner, name, own] :
+        {std::tuple {"MovieClip", "getBytesTotal", kOwnTotal}, std::tuple {"MovieClip", "getBytesLoaded", kOwnLoaded},
+            std::tuple {"MovieClipLoader", "getProgress", kOwnProgress}}) {
+        pushString(prototypeOf(c, owner), name);
+        get(c, own).op(Op::SetMember);
+    }
+    return c;
+}
+
+// Leaves the player's answer ANSWER to the caller, and the player's own
+// functions in their places, unless level 0 still holds this movie (its
+// length as the player counts it, the file with the action): the doctored
+// movie's replacements go with it, at the first call after another movie
+// took level 0.
+void unlessLevelZeroIsTheDoctoredMovie(Code& c, std::int32_t doctored, std::string_view answer)
+{
+    auto stays = c.newLabel();
+    callMethod(variable(kOwnTotal), "call", {variable("_level0")})(c);
+    integer(doctored)(c);
+    c.op(Op::Equals2).ifTrue(stays);
+    c.append(restoreOwnFunctions());
+    get(c, answer).op(Op::Return);
+    c.bind(stays);
+}
+
+// Whether TARGET names level 0 as the player reads it, decided without a
+// call into the movie (eval or a conversion would run a getter or a
+// toString of the movie's): a clip that is _level0, a number the player
+// truncates to 0, or a string that is level 0's path. Leaves the answer in
+// the local "zero".
+Code isTargetLevelZero()
+{
+    Code c;
+    auto decided = c.newLabel();
+    auto notClip = c.newLabel();
+    auto notNumber = c.newLabel();
+    pushString(c, "zero").push({swfgen::Boolean {false}}).op(Op::DefineLocal);
+    pushString(c, "kind");
+    get(c, "target").op(Op::TypeOf).op(Op::DefineLocal);
+    // A clip: compared as an object is, by identity.
+    get(c, "kind");
+    pushString(c, "movieclip").op(Op::StrictEquals).op(Op::Not).ifTrue(notClip);
+    pushString(c, "zero");
+    get(c, "target");
+    get(c, "_level0").op(Op::Equals2).op(Op::SetVariable);
+    c.jump(decided).bind(notClip);
+    get(c, "kind");
+    pushString(c, "number").op(Op::StrictEquals).op(Op::Not).ifTrue(notNumber);
+    pushString(c, "zero");
+    get(c, "target").op(Op::ToInteger).push({0}).op(Op::Equals2).op(Op::SetVariable);
+    c.jump(decided).bind(notNumber);
+    get(c, "kind");
+    pushString(c, "string").op(Op::StrictEquals).op(Op::Not).ifTrue(decided);
+    // "_level0" anywhere; "_root" and "/" where the root is level 0.
+    pushString(c, "zero");
+    get(c, "target");
+    pushString(c, "_level0").op(Op::StrictEquals).op(Op::SetVariable);
+    get(c, "zero").ifTrue(decided);
+    get(c, "_root");
+    get(c, "_level0").op(Op::Equals2).op(Op::Not).ifTrue(decided);
+    for (const char* root : {"_root", "/"}) {
+        pushString(c, "zero");
+        get(c, "target");
+        pushString(c, root).op(Op::StrictEquals).op(Op::SetVariable);
+        get(c, "zero").ifTrue(decided);
+    }
+    c.bind(decided);
+    return c;
+}
+
 // Level 0's size as the movie without the action would see it, wherever the
 // movie asks (the player counts the file it was given): getBytesTotal and
 // getBytesLoaded of MovieClip.prototype (so that _level0's, _root's and
 // calls of the prototype's own function all answer it, and _level0 owns no
 // property a plain player's lacks) and MovieClipLoader's getProgress of
 // level 0 (by the clip, its path or its number). The replaced functions keep
-// the built-in ones' place and flags.
+// the built-in ones' place and flags, call the player's own with what they
+// were given, and put the player's own back once another movie holds
+// level 0.
 void reportOriginalSize(Code& c, const HostMovieActionOptions& options)
 {
     constexpr auto kMost = std::uint32_t(std::numeric_limits<std::int32_t>::max());
@@ -238,67 +310,58 @@ void reportOriginalSize(Code& c, const HostMovieActionOptions& options)
     const auto originalFile = std::int32_t(options.originalFileSize);
     const auto doctored = std::int32_t(doctoredLength);
     const std::int32_t extra = doctored - original;
-    auto prototypeOf = [](std::string_view name) {
-        return [name](Code& d) -> Code& { return getMember(get(d, name), "prototype"); };
-    };
     auto ownCall = [](std::string_view function) { return callMethod(variable(function), "call", {variable("this")}); };
-    pushString(c, "total");
-    getMember(prototypeOf("MovieClip")(c), "getBytesTotal");
+    pushString(c, kOwnTotal);
+    getMember(prototypeOf(c, "MovieClip"), "getBytesTotal");
     c.op(Op::DefineLocal);
-    pushString(c, "loaded");
-    getMember(prototypeOf("MovieClip")(c), "getBytesLoaded");
+    pushString(c, kOwnLoaded);
+    getMember(prototypeOf(c, "MovieClip"), "getBytesLoaded");
     c.op(Op::DefineLocal);
-    pushString(c, "progress");
-    getMember(prototypeOf("MovieClipLoader")(c), "getProgress");
+    pushString(c, kOwnProgress);
+    getMember(prototypeOf(c, "MovieClipLoader"), "getProgress");
     c.op(Op::DefineLocal);
 
-    // function () { var t = total.call(this); if (...) return ORIGINAL; return t; }
+    // function () { var t = total.call(this); UNLESS DOCTORED return t;
+    //     if (this == _level0) return ORIGINAL; return t; }
     Code total;
     pushString(total, "t");
-    ownCall("total")(total);
+    ownCall(kOwnTotal)(total);
     total.op(Op::DefineLocal);
+    unlessLevelZeroIsTheDoctoredMovie(total, doctored, "t");
     auto totalEnd = total.newLabel();
-    unlessTheDoctoredMovie(total, isThisLevelZero, variable("t"), doctored, totalEnd);
+    isThisLevelZero(total);
+    total.op(Op::Not).ifTrue(totalEnd);
     integer(original)(total);
     total.op(Op::Return).bind(totalEnd);
     get(total, "t").op(Op::Return);
 
-    // function () { var l = loaded.call(this); if (...) return Math.max(0, l - EXTRA); return l; }
+    // function () { var l = loaded.call(this); UNLESS DOCTORED return l;
+    //     if (this == _level0) return Math.max(0, l - EXTRA); return l; }
     Code loaded;
     pushString(loaded, "l");
-    ownCall("loaded")(loaded);
+    ownCall(kOwnLoaded)(loaded);
     loaded.op(Op::DefineLocal);
+    unlessLevelZeroIsTheDoctoredMovie(loaded, doctored, "l");
     auto loadedEnd = loaded.newLabel();
-    unlessTheDoctoredMovie(loaded, isThisLevelZero, ownCall("total"), doctored, loadedEnd);
+    isThisLevelZero(loaded);
+    loaded.op(Op::Not).ifTrue(loadedEnd);
     loadedWithout(variable("l"), extra)(loaded);
     loaded.op(Op::Return).bind(loadedEnd);
     get(loaded, "l").op(Op::Return);
 
-    // function (target) { var p = progress.call(this, target);
-    //     if (LEVEL ZERO && total.call(_level0) == DOCTORED) p.bytesLoaded = p.bytesTotal = FILE SIZE;
-    //     return p; }
-    // Level zero: eval(target) == _level0 (the clip or its path), or a number
-    // the player takes as level 0 (it truncates).
+    // function (target) { var p = progress.apply(this, arguments); UNLESS DOCTORED return p;
+    //     if (TARGET IS LEVEL ZERO) p.bytesLoaded = p.bytesTotal = FILE SIZE; return p; }
+    // Every argument goes to the player's own function as it was given, and
+    // first: whatever of the movie's the player itself runs for it runs once.
     Code progress;
     pushString(progress, "p");
-    callMethod(variable("progress"), "call", {variable("this"), variable("target")})(progress);
+    callMethod(variable(kOwnProgress), "apply", {variable("this"), variable("arguments")})(progress);
     progress.op(Op::DefineLocal);
-    // var zero = eval(target) == _level0;
-    // if (!zero && typeof target === "number") zero = int(target) == 0;
-    auto known = progress.newLabel();
-    pushString(progress, "zero");
-    get(progress, "target").op(Op::GetVariable);
-    get(progress, "_level0").op(Op::Equals2).op(Op::DefineLocal);
-    get(progress, "zero").ifTrue(known);
-    get(progress, "target").op(Op::TypeOf);
-    pushString(progress, "number").op(Op::StrictEquals).op(Op::Not).ifTrue(known);
-    pushString(progress, "zero");
-    get(progress, "target").op(Op::ToInteger).push({0}).op(Op::Equals2).op(Op::SetVariable);
-    progress.bind(known);
+    unlessLevelZeroIsTheDoctoredMovie(progress, doctored, "p");
+    progress.append(isTargetLevelZero());
     // The player gives the file's length as both, loaded and total.
     auto progressEnd = progress.newLabel();
-    unlessTheDoctoredMovie(progress, variable("zero"), callMethod(variable("total"), "call", {variable("_level0")}),
-        doctored, progressEnd);
+    get(progress, "zero").op(Op::Not).ifTrue(progressEnd);
     for (const char* field : {"bytesLoaded", "bytesTotal"}) {
         pushString(get(progress, "p"), field);
         integer(originalFile)(progress);
@@ -307,11 +370,12 @@ void reportOriginalSize(Code& c, const HostMovieActionOptions& options)
     progress.bind(progressEnd);
     get(progress, "p").op(Op::Return);
 
-    function(pushString(prototypeOf("MovieClip")(c), "getBytesTotal"), {}, total).op(Op::SetMember);
-    function(pushString(prototypeOf("MovieClip")(c), "getBytesLoaded"), {}, loaded).op(Op::SetMember);
-    function(pushString(prototypeOf("MovieClipLoader")(c), "getProgress"), {"target"}, progress).op(Op::SetMember);
-    statement(c, setPropFlags(prototypeOf("MovieClip"), "getBytesTotal,getBytesLoaded", kDontEnumFlag, 0));
-    statement(c, setPropFlags(prototypeOf("MovieClipLoader"), "getProgress", kDontEnumFlag, 0));
+    function(pushString(prototypeOf(c, "MovieClip"), "getBytesTotal"), {}, total).op(Op::SetMember);
+    function(pushString(prototypeOf(c, "MovieClip"), "getBytesLoaded"), {}, loaded).op(Op::SetMember);
+    function(pushString(prototypeOf(c, "MovieClipLoader"), "getProgress"), {"target"}, progress).op(Op::SetMember);
+    auto prototypeExpr = [](std::string_view name) { return [name](Code& d) { prototypeOf(d, name); }; };
+    statement(c, setPropFlags(prototypeExpr("MovieClip"), "getBytesTotal,getBytesLoaded", kDontEnumFlag, 0));
+    statement(c, setPropFlags(prototypeExpr("MovieClipLoader"), "getProgress", kDontEnumFlag, 0));
 }
 
 } // namespace

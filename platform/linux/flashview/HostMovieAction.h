@@ -12,7 +12,11 @@
 //     makes a live variable that the host has set one that for..in lists;
 //   - getBytesTotal / getBytesLoaded of movie clips and getProgress of
 //     MovieClipLoader that leave out the added action for level 0, so that
-//     the movie reports its own size wherever it asks.
+//     the movie reports its own size wherever it asks. They call the
+//     player's own functions with the arguments as given, tell level 0
+//     without calling anything of the movie's (no eval, no toString), and
+//     put the player's own functions back at their first call once another
+//     movie holds level 0.
 // Movies of SWF version 6 and 7 see no flash.external and no addCallback:
 // the action lifts that version flag for its own use and puts it back.
 

@@ -2,7 +2,7 @@
 # The application as one of the desktop's: its name as the window's class, one
 # instance per session (a second launch hands over to the first and ends), and
 # Ctrl+Q as the application menu's Quit. A session bus of its own carries the
-# hand-over; the other scenarios run without one, where every launch stands alone.
+# hand-over; without one, the first instance's lock turns a second launch away.
 
 e2e_session_bus_start() {
     local address_file pid
@@ -37,6 +37,22 @@ e2e_expect_second_launch_hands_over() {
     ((status == 0 && windows == 1)) && e2e_alive "$e2e_app_pid" && e2e_window_active "$e2e_window"
 }
 
+# Without a session bus a second launch finds the first by its lock: it says
+# so on standard error and ends with status 1 at once, opening no window and
+# leaving the first running (the recording file, which both would share, is
+# never reached: the second launches no course).
+e2e_expect_second_launch_without_a_bus_ends() {
+    local status windows took launched
+    launched=$(e2e_now)
+    env -u DBUS_SESSION_BUS_ADDRESS timeout 20 setsid "$e2e_app" >"$e2e_shots/second-launch-no-bus.log" 2>&1 </dev/null
+    status=$?
+    took=$(e2e_elapsed "$launched")
+    windows=$(xdotool search --onlyvisible --class "$GG_E2E_APP_ID" 2>/dev/null | wc -l)
+    e2e_detail="ended after $took s with status $status, $windows visible window(s): $(head -c 300 "$e2e_shots/second-launch-no-bus.log")"
+    ((status == 1 && windows == 1)) && grep -q "already running" "$e2e_shots/second-launch-no-bus.log" &&
+        e2e_alive "$e2e_app_pid"
+}
+
 e2e_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 
 e2e_expect_ctrl_q_quits() {
@@ -65,4 +81,11 @@ e2e_scenario_desktop() {
     e2e_check "Ctrl+Q ends the application" e2e_expect_ctrl_q_quits
     e2e_app_stop
     unset DBUS_SESSION_BUS_ADDRESS
+    if e2e_launch_drawn desktop-no-bus 20; then
+        e2e_check "without a session bus a second launch says so and ends" \
+            e2e_expect_second_launch_without_a_bus_ends
+    else
+        e2e_fail "without a session bus a second launch says so and ends" "no picture from the first launch"
+    fi
+    e2e_app_stop
 }

@@ -1,10 +1,40 @@
 // The movie's calls out: ExternalInterface.call and fscommand, both
 // synchronous (the movie waits for the delegate's result).
-import {ask, plain} from "./bridge.js";
+import {ask, log, plain} from "./bridge.js";
 import {endpoint, field} from "./contract.js";
 import {answered, hostVariable} from "./variables.js";
 
+// How deep a call's arguments may nest (arrays and objects in one another)
+// before the call is answered as a failed one, without asking the view. The
+// player itself copies the movie's value into the page's before this page
+// sees it, recursively in its WebAssembly, and traps a few thousand levels
+// down (a movie's 10,000 nested arrays never reach this page): that the page
+// cannot bound. What does reach it, the bound keeps from the view's JSON,
+// the delegate and the way back.
+export const deepestArguments = 1000;
+
+// Whether VALUES nest deeper than deepestArguments; counted without
+// recursion, so that the count itself cannot run out of stack.
+export function nestedTooDeep(values) {
+    const pending = [[values, 0]];
+    while (pending.length > 0) {
+        const [value, depth] = pending.pop();
+        if (value === null || typeof value !== "object")
+            continue;
+        if (depth > deepestArguments)
+            return true;
+        for (const inner of Object.values(value))
+            pending.push([inner, depth + 1]);
+    }
+    return false;
+}
+
 function callFunction(name, args) {
+    if (nestedTooDeep(Array.from(args))) {
+        log(`the movie's call of ${String(name)} has arguments nested deeper than ${deepestArguments}:` +
+            " answered as a failed call");
+        return null;
+    }
     return answered(ask(endpoint.call, {[field.name]: String(name), [field.arguments]: Array.from(args, plain)}));
 }
 

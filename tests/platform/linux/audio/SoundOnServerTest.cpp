@@ -3,14 +3,18 @@
 #include "AudioCheck.h"
 #include "PulseTestServer.h"
 
+#include "platform/FileManager.h"
 #include "platform/linux/audio/PulseSoundSystem.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +116,33 @@ TEST_F(SoundOnServer, APlayedRecordingLetsGoOfItsRemovedFile)
         EXPECT_EQ(descriptorsOf(path), 0) << "the removed file's space is never given back";
         EXPECT_EQ(sound->play(), platform::NO) << "nothing left to play again";
     }
+}
+
+// The movie's "delete recording" while a long recording plays: the file is
+// emptied as it goes, so its space is free at once, not at the playback's
+// end (13 s later in the case that found it).
+TEST_F(SoundOnServer, ARecordingDiscardedWhileItPlaysGivesItsSpaceBackAtOnce)
+{
+    const std::string path = tone(20.0, 1000);
+    auto sound = sounds.soundWithContentsOfFile(path, platform::YES);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(sound->play(), platform::YES);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(platform::discardFileAtPath(path));
+    std::uint64_t heldBytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == path + " (deleted)") {
+            struct stat held { };
+            if (::stat(entry.path().c_str(), &held) == 0)
+                heldBytes += std::uint64_t(held.st_blocks) * 512;
+        }
+    }
+    EXPECT_EQ(heldBytes, 0U) << "the playback still holds the discarded file's space";
+    EXPECT_GT(descriptorsOf(path), 0) << "the check above looked at no open file";
+    // What the playback had read ahead it plays out; it goes on no further.
+    EXPECT_EQ(sound->stop(), platform::YES);
+    EXPECT_EQ(descriptorsOf(path), 0);
 }
 
 TEST_F(SoundOnServer, FilesWithoutAudioMakeNoSound)

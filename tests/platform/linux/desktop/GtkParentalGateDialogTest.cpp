@@ -1,12 +1,14 @@
 // The parental gate's dialog on a real display (Xvfb and a window manager,
 // tests/e2e/env.sh): shown over the course's window, passed with the keys,
-// closed by Esc and by Cancel with the mouse, refused after wrong answers.
+// closed by Esc and by Cancel with the mouse, refused at a wrong answer, and
+// its pause after two.
 #include "platform/linux/desktop/GtkParentalGateDialog.h"
 
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its templates.
 #include <gdk/gdkx.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -151,21 +153,68 @@ TEST_F(GtkParentalGateDialogTest, CancelClickedWithTheMouseClosesIt)
     EXPECT_EQ(gate.dialog(), nullptr);
 }
 
-TEST_F(GtkParentalGateDialogTest, RandomClicksOnOpenAndWrongAnswersAskAgainThenCloseIt)
+// One answer a question: a click on Open with none typed, or a wrong
+// answer, closes the dialog and nothing passes.
+TEST_F(GtkParentalGateDialogTest, ARandomClickOnOpenOrAWrongAnswerClosesIt)
 {
     ask();
-    const std::string first = question();
-    GtkWidget* open = gtk_dialog_get_widget_for_response(GTK_DIALOG(gate.dialog()), GTK_RESPONSE_ACCEPT);
-    click(open);
-    ASSERT_TRUE(until([&] { return question() != first; })) << "an empty answer kept " << first;
-    EXPECT_FALSE(outcome.has_value());
-    type(std::to_string(gate.gate()->expectedAnswer() + 1));
-    ASSERT_TRUE(until([&] { return gate.gate() && gate.gate()->attemptsLeft() == 1; }));
-    EXPECT_FALSE(outcome.has_value());
-    click(open);
+    click(gtk_dialog_get_widget_for_response(GTK_DIALOG(gate.dialog()), GTK_RESPONSE_ACCEPT));
     ASSERT_TRUE(until([&] { return outcome.has_value(); }));
     EXPECT_FALSE(*outcome);
     EXPECT_EQ(gate.dialog(), nullptr);
+    outcome.reset();
+
+    ask();
+    type(std::to_string(gate.gate()->expectedAnswer() + 1));
+    ASSERT_TRUE(until([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_EQ(gate.dialog(), nullptr);
+}
+
+// After two wrong answers the next asking shows its question with the field
+// and Open greyed out; once the pause is over, the answer passes it. A
+// parent's first answer after a single slip is taken at once.
+TEST_F(GtkParentalGateDialogTest, AfterTwoWrongAnswersTheNextQuestionWaitsAPause)
+{
+    GtkParentalGateDialog paused([this] { return GTK_WINDOW(course); }, std::chrono::milliseconds {1500});
+    auto askPaused = [&] {
+        outcome.reset();
+        paused.ask([this](bool passed) { outcome = passed; });
+        ASSERT_NE(paused.dialog(), nullptr);
+        ASSERT_TRUE(until([&] { return isViewable(paused.dialog()); }));
+    };
+    auto answerPaused = [&](const std::string& text) {
+        gtk_entry_set_text(GTK_ENTRY(paused.answerField()), text.c_str());
+        gtk_dialog_response(GTK_DIALOG(paused.dialog()), GTK_RESPONSE_ACCEPT);
+    };
+    GtkWidget* open = nullptr;
+
+    askPaused();
+    EXPECT_TRUE(paused.takesAnswers());
+    answerPaused("1");
+    ASSERT_EQ(outcome, std::optional<bool>(false));
+    askPaused();
+    EXPECT_TRUE(paused.takesAnswers()) << "a single slip made the next question wait";
+    answerPaused("1");
+    ASSERT_EQ(outcome, std::optional<bool>(false));
+
+    askPaused();
+    open = gtk_dialog_get_widget_for_response(GTK_DIALOG(paused.dialog()), GTK_RESPONSE_ACCEPT);
+    EXPECT_FALSE(paused.takesAnswers());
+    EXPECT_FALSE(gtk_widget_is_sensitive(paused.answerField()));
+    EXPECT_FALSE(gtk_widget_is_sensitive(open));
+    // The right answer during the pause is not taken (Enter, or a response
+    // sent past the greyed-out button).
+    answerPaused(std::to_string(paused.gate()->expectedAnswer()));
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_NE(paused.dialog(), nullptr);
+
+    ASSERT_TRUE(until([&] { return paused.takesAnswers(); }));
+    EXPECT_TRUE(gtk_widget_is_sensitive(paused.answerField()));
+    EXPECT_TRUE(gtk_widget_is_sensitive(open));
+    answerPaused(std::to_string(paused.gate()->expectedAnswer()));
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(*outcome);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The parental gate without a display: its question and answers, the
-// workspace that asks it before the browser, and its setting read through
-// GSettings as `gsettings set` leaves it.
+// The parental gate without a display: its question and answers, its pause,
+// the workspace that asks it before the browser, and its setting read
+// through GSettings as `gsettings set` leaves it.
 #include "platform/linux/desktop/ParentalGate.h"
 #include "platform/linux/desktop/GatedWorkspace.h"
+#include "platform/linux/desktop/ParentalGatePause.h"
 #include "platform/linux/desktop/ParentalGateSetting.h"
 
 #include "tests/double/FakePlatform.h"
@@ -12,10 +13,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -25,19 +30,71 @@ namespace fs = std::filesystem;
 using platform::linux_desktop::GateAsker;
 using platform::linux_desktop::GatedWorkspace;
 using platform::linux_desktop::ParentalGate;
+using platform::linux_desktop::ParentalGatePause;
 using Outcome = ParentalGate::Outcome;
 
-TEST(ParentalGate, AsksAProductOfTwoSmallFactorsThatChangesFromSeedToSeed)
+// The question is a sum in words of two numbers of two digits each, and its
+// words add up to the answer the gate expects.
+TEST(ParentalGate, AsksASumInWordsOfTwoNumbersPastCountingOnFingers)
 {
+    std::map<std::string, int> valueOfWords;
+    for (int number = 0; number <= 99; ++number)
+        valueOfWords[platform::linux_desktop::numberInWords(number)] = number;
+    const std::regex sum("What is ([a-z-]+) plus ([a-z-]+)\\?");
     std::set<std::string> questions;
-    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         ParentalGate gate(seed);
-        EXPECT_GE(gate.expectedAnswer(), ParentalGate::kSmallestFactor * ParentalGate::kSmallestFactor);
-        EXPECT_LE(gate.expectedAnswer(), ParentalGate::kLargestFactor * ParentalGate::kLargestFactor);
-        EXPECT_THAT(gate.question(), ::testing::MatchesRegex("What is [3-9] \u00d7 [3-9]\\?"));
-        questions.insert(gate.question());
+        const std::string question = gate.question();
+        std::smatch terms;
+        ASSERT_TRUE(std::regex_match(question, terms, sum)) << question;
+        ASSERT_TRUE(valueOfWords.contains(terms[1]) && valueOfWords.contains(terms[2])) << question;
+        const int left = valueOfWords[terms[1]];
+        const int right = valueOfWords[terms[2]];
+        EXPECT_GE(std::min(left, right), ParentalGate::kSmallestTerm) << question;
+        EXPECT_EQ(left + right, gate.expectedAnswer()) << question;
+        EXPECT_GE(gate.expectedAnswer(), ParentalGate::kSmallestAnswer);
+        EXPECT_LE(gate.expectedAnswer(), ParentalGate::kLargestAnswer);
+        questions.insert(question);
     }
-    EXPECT_GT(questions.size(), 10U);
+    EXPECT_GT(questions.size(), 150U);
+}
+
+TEST(ParentalGate, NumbersInWords)
+{
+    struct Case {
+        int number;
+        const char* words;
+    };
+    const Case cases[] = {{0, "zero"}, {7, "seven"}, {11, "eleven"}, {19, "nineteen"}, {20, "twenty"},
+        {47, "forty-seven"}, {80, "eighty"}, {99, "ninety-nine"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::linux_desktop::numberInWords(c.number), c.words) << c.number;
+}
+
+// The same number typed blind at every question, whichever number it is,
+// passes about one in seventy (a product of two factors 3 to 9, with three
+// tries, let one number through more than one in five).
+TEST(ParentalGate, NoNumberTypedBlindPassesMoreThanOneQuestionInForty)
+{
+    constexpr int kQuestions = 4000;
+    std::map<int, int> passedBy;
+    for (std::uint32_t seed = 1; seed <= kQuestions; ++seed) {
+        const ParentalGate asked(seed);
+        for (int typed = 0; typed <= 100; ++typed) {
+            ParentalGate gate = asked;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (gate.answer(std::to_string(typed)) == Outcome::Passed) {
+                    ++passedBy[typed];
+                    break;
+                }
+            }
+        }
+    }
+    const auto most = std::max_element(passedBy.begin(), passedBy.end(),
+        [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(most, passedBy.end());
+    EXPECT_LE(most->second, kQuestions / 40)
+        << "typing " << most->first << " passed " << most->second << " of " << kQuestions;
 }
 
 TEST(ParentalGate, OnlyTheAnswerInDigitsPasses)
@@ -51,14 +108,14 @@ TEST(ParentalGate, OnlyTheAnswerInDigitsPasses)
     const Case cases[] = {
         {answer, Outcome::Passed},
         {"  " + answer + "\n", Outcome::Passed},
-        {"", Outcome::TryAgain},
-        {"0", Outcome::TryAgain},
-        {answer + "0", Outcome::TryAgain},
-        {"-" + answer, Outcome::TryAgain},
-        {"+" + answer, Outcome::TryAgain},
-        {answer + "x", Outcome::TryAgain},
-        {answer.substr(0, 1) + " " + answer.substr(1), Outcome::TryAgain},
-        {"99999999999999999999", Outcome::TryAgain},
+        {"", Outcome::Refused},
+        {"0", Outcome::Refused},
+        {answer + "0", Outcome::Refused},
+        {"-" + answer, Outcome::Refused},
+        {"+" + answer, Outcome::Refused},
+        {answer + "x", Outcome::Refused},
+        {answer.substr(0, 1) + " " + answer.substr(1), Outcome::Refused},
+        {"99999999999999999999", Outcome::Refused},
     };
     for (const Case& c : cases) {
         ParentalGate gate(7);
@@ -66,22 +123,56 @@ TEST(ParentalGate, OnlyTheAnswerInDigitsPasses)
     }
 }
 
-TEST(ParentalGate, AWrongAnswerAsksAnotherQuestionUntilTheAttemptsAreUsedUp)
+TEST(ParentalGate, OneAnswerAQuestionTheRightOneAfterAWrongOneComesTooLate)
 {
     ParentalGate gate(11);
-    const int first = gate.expectedAnswer();
-    EXPECT_EQ(gate.answer("1"), Outcome::TryAgain);
-    // The same digits again do not pass the new question.
-    EXPECT_NE(gate.expectedAnswer(), first);
-    EXPECT_EQ(gate.answer(std::to_string(first)), Outcome::TryAgain);
-    EXPECT_EQ(gate.attemptsLeft(), 1);
+    const std::string right = std::to_string(gate.expectedAnswer());
     EXPECT_EQ(gate.answer("1"), Outcome::Refused);
-    // Refused for good: the right answer comes too late.
-    EXPECT_EQ(gate.answer(std::to_string(gate.expectedAnswer())), Outcome::Refused);
+    EXPECT_EQ(gate.answer(right), Outcome::Refused);
 
-    ParentalGate late(11);
-    late.answer("1");
-    EXPECT_EQ(late.answer(std::to_string(late.expectedAnswer())), Outcome::Passed);
+    ParentalGate passed(11);
+    EXPECT_EQ(passed.answer(right), Outcome::Passed);
+    // Passed once; a second answer is no second pass.
+    EXPECT_EQ(passed.answer(right), Outcome::Refused);
+}
+
+// Answers given at seconds from the start, and the wait before the next one
+// is taken (ms) after each.
+TEST(ParentalGatePause, TwoWrongAnswersInARowMakeTheNextOneWait)
+{
+    using Clock = ParentalGatePause::Clock;
+    using std::chrono::milliseconds;
+    struct Answer {
+        int atMs;
+        bool passed;
+        int waitAfterMs;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+    };
+    const Case cases[] = {
+        {"one slip waits for nothing", {{0, false, 0}, {1000, true, 0}}},
+        {"two wrong in a row wait the pause", {{0, false, 0}, {1000, false, 10000}}},
+        {"a right one between starts the count afresh", {{0, false, 0}, {1000, true, 0}, {2000, false, 0}}},
+        {"after the pause the count starts again",
+            {{0, false, 0}, {1000, false, 10000}, {11000, false, 0}, {12000, false, 10000}}},
+    };
+    for (const Case& c : cases) {
+        ParentalGatePause pause(milliseconds {10000});
+        const Clock::time_point start {};
+        for (const Answer& a : c.answers) {
+            const auto at = start + milliseconds {a.atMs};
+            EXPECT_EQ(pause.waitFrom(at).count(), 0) << c.name << ", answered at " << a.atMs << " ms";
+            pause.noteAnswer(a.passed, at);
+            EXPECT_EQ(pause.waitFrom(at).count(), a.waitAfterMs) << c.name << ", after " << a.atMs << " ms";
+        }
+    }
+    ParentalGatePause pause(milliseconds {10000});
+    pause.noteAnswer(false, Clock::time_point {});
+    pause.noteAnswer(false, Clock::time_point {});
+    EXPECT_EQ(pause.waitFrom(Clock::time_point {} + milliseconds {9999}).count(), 1);
+    EXPECT_EQ(pause.waitFrom(Clock::time_point {} + milliseconds {10000}).count(), 0);
 }
 
 // Records each asking; the test answers it.

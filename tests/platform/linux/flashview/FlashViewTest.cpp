@@ -957,6 +957,141 @@ TEST_F(FlashViewTest, WhatTheHostAddsToTheMainMovieStaysInvisible)
         "sizes=" + size + " " + size + " " + size + " " + file + " " + file + " " + file + " " + file + " false");
 }
 
+Expr typeOf(const Expr& value)
+{
+    return [value](swfgen::Actions& a) {
+        value(a);
+        a.op(swfgen::Op::TypeOf);
+    };
+}
+
+// MovieClipLoader's getProgress, as the host replaces it, runs nothing of the
+// movie's to find out whether it is asked about level 0 (the player alone
+// never calls an object's toString there), gives every argument to the
+// player's own function as it was given, and still answers level 0 by clip,
+// path and number with the movie's own size.
+TEST_F(FlashViewTest, TheLoadersProgressCallsNothingOfTheMoviesAndPassesItsArgumentsOn)
+{
+    auto loader = [](swfgen::Actions& a) { a.push({0}).push({"MovieClipLoader"}).op(swfgen::Op::NewObject); };
+    auto progressOf = [&](const std::vector<Expr>& arguments, const std::string& field) {
+        return member(callMethod(loader, "getProgress", arguments), field);
+    };
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        setLocal(a, "named", construct("Object", {}));
+        setMember(a, var("named"), "toString", function({}, [](swfgen::Actions& body) {
+            evaluate(body, externalCall("toStringCalled", {}));
+            body.push({"_level0"}).op(swfgen::Op::Return);
+        }));
+        setMember(a, var("named"), "valueOf", function({}, [](swfgen::Actions& body) {
+            evaluate(body, externalCall("valueOfCalled", {}));
+            body.push({0}).op(swfgen::Op::Return);
+        }));
+        report(a, "object", typeOf(callMethod(loader, "getProgress", {var("named")})));
+        report(a, "none", typeOf(callMethod(loader, "getProgress", {})));
+        report(a, "more",
+            concat({progressOf({var("_level0"), var("named")}, "bytesTotal"), lit(" "),
+                progressOf({lit("_root")}, "bytesTotal"), lit(" "), progressOf({lit(0.5)}, "bytesTotal"), lit(" "),
+                typeOf(progressOf({lit("_level9")}, "bytesTotal"))}));
+        evaluate(a, externalCall("done", {}));
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "done"); }, 120))
+        << "reports: " << testing::PrintToString(delegate.reports) << " log: " << testing::PrintToString(log.lines);
+    EXPECT_FALSE(delegate.has(delegate.calls, "toStringCalled")) << testing::PrintToString(delegate.calls);
+    EXPECT_FALSE(delegate.has(delegate.calls, "valueOfCalled")) << testing::PrintToString(delegate.calls);
+    const std::string file = std::to_string(movie.size());
+    EXPECT_EQ(delegate.reports,
+        (std::vector<std::string> {"object=undefined", "none=undefined",
+            "more=" + file + " " + file + " " + file + " undefined"}));
+}
+
+// Another movie loaded into level 0 in place of the main one gets the
+// player's own functions back at its first call of one of them (the host's
+// were the doctored movie's) and its own sizes from them.
+TEST_F(FlashViewTest, TheHostsSizeFunctionsGoWithTheMovieTheyWereAddedTo)
+{
+    constexpr const char* kReplacementPath = "data/Replacement.swf";
+    swfgen::Bytes replacement = movieWithScript([](swfgen::Actions& a) {
+        evaluate(a, callMethod(var("_level0"), "getBytesTotal", {}));
+        report(a, "replaced",
+            concat({binary(member(member(var("MovieClip"), "prototype"), "getBytesTotal"), swfgen::Op::Equals2,
+                        member(var("_global"), "hostTotal")),
+                lit(" "),
+                binary(member(member(var("MovieClipLoader"), "prototype"), "getProgress"), swfgen::Op::Equals2,
+                    member(var("_global"), "hostProgress")),
+                lit(" "), callMethod(var("_level0"), "getBytesTotal", {})}));
+        evaluate(a, externalCall("replacementDone", {}));
+    });
+    delegate.streamer = [&replacement](PluginStream& stream) {
+        if (stream.requestURL().absoluteString().find(kReplacementPath) == std::string::npos)
+            return;
+        stream.startStreamWithResponse(
+            {stream.requestURL(), std::nullopt, std::int64_t(replacement.size()), std::nullopt});
+        stream.receivedData(replacement);
+        stream.finishedLoadingWithData(nullptr);
+    };
+    swfgen::Bytes movie = movieWithScript([](swfgen::Actions& a) {
+        setMember(a, var("_global"), "hostTotal", member(member(var("MovieClip"), "prototype"), "getBytesTotal"));
+        setMember(a, var("_global"), "hostProgress",
+            member(member(var("MovieClipLoader"), "prototype"), "getProgress"));
+        a.getUrl(kReplacementPath, "_level0");
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return delegate.has(delegate.calls, "replacementDone"); }, 120))
+        << "reports: " << testing::PrintToString(delegate.reports)
+        << " streams: " << testing::PrintToString(delegate.streams) << " log: " << testing::PrintToString(log.lines);
+    const std::uint32_t declared = std::uint32_t(replacement[4]) | std::uint32_t(replacement[5]) << 8
+        | std::uint32_t(replacement[6]) << 16 | std::uint32_t(replacement[7]) << 24;
+    EXPECT_EQ(delegate.reports, (std::vector<std::string> {"replaced=false false " + std::to_string(declared)}));
+}
+
+// V, nested DEPTH arrays deep: [[[...[0]...]]].
+void nestArrays(swfgen::Actions& a, int depth)
+{
+    setLocal(a, "v", lit(0));
+    setLocal(a, "i", lit(0));
+    auto loop = a.newLabel();
+    auto done = a.newLabel();
+    a.bind(loop);
+    logicalNot(binary(var("i"), swfgen::Op::Less2, lit(depth)))(a);
+    a.ifTrue(done);
+    setLocal(a, "w", construct("Array", {}));
+    setMember(a, var("w"), "0", var("v"));
+    setLocal(a, "v", var("w"));
+    setLocal(a, "i", binary(var("i"), swfgen::Op::Add2, lit(1)));
+    a.jump(loop).bind(done);
+}
+
+// Arguments nested past the page's bound (1,000 arrays in one another) make a
+// failed call, answered null without asking the delegate, and a line in the
+// log; the player plays on. (Much deeper, 10,000, the player itself traps
+// copying the value, before the page is called: nothing there for the page
+// to bound.)
+TEST_F(FlashViewTest, ACallWhoseArgumentsNestPastTheBoundIsAnsweredAsAFailedOne)
+{
+    swfgen::Bytes movie = movieWithScript([&](swfgen::Actions& a) {
+        nestArrays(a, 1000);
+        setLocal(a, "within", externalCall("within", {var("v")}));
+        nestArrays(a, 1001);
+        setLocal(a, "past", externalCall("past", {lit("first"), var("v")}));
+        evaluate(a, externalCall("after", {typeOf(var("within")), typeOf(var("past"))}));
+    });
+    std::string folder = "file:///srv/course/";
+    view->loadMovieAtURLWithBaseURL(movie, *URL::URLWithString(folder + "Main.swf"), *URL::URLWithString(folder));
+    ASSERT_TRUE(runUntil([&] { return !delegate.calls.empty() && delegate.calls.back().rfind("after", 0) == 0; }, 120))
+        << testing::PrintToString(log.lines);
+    ASSERT_EQ(delegate.calls.size(), 2u);
+    EXPECT_EQ(delegate.calls[0], "within " + std::string(1000, '[') + "0" + std::string(1000, ']'));
+    EXPECT_EQ(delegate.calls[1], "after string null");
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("call of past has arguments nested deeper than 1000: answered as a failed call")
+            != std::string::npos;
+    })) << testing::PrintToString(log.lines);
+    EXPECT_EQ(delegate.losses, 0);
+}
+
 // A movie that reports each start of its own.
 swfgen::Bytes startingMovie()
 {
