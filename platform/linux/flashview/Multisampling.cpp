@@ -4,17 +4,11 @@
 
 namespace platform::linux_flashview {
 
-std::optional<int> multisampleLimitFor(bool compositing, const char* multisamplingVariable)
+std::optional<int> multisampleLimitFor(const char* multisamplingVariable)
 {
-    const std::string_view value = multisamplingVariable ? multisamplingVariable : "";
-    bool limited = !compositing;
-    if (value == "on")
-        limited = false;
-    else if (value == "off")
-        limited = true;
-    if (!limited)
-        return std::nullopt;
-    return 1;
+    if (multisamplingVariable && std::string_view(multisamplingVariable) == "off")
+        return 1;
+    return std::nullopt;
 }
 
 } // namespace platform::linux_flashview

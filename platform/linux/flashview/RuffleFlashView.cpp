@@ -255,7 +255,7 @@ std::string RuffleFlashView::startingPageConfigurationJSON()
         .enabledSecurity = bool(m_enabledSecurity),
         .sendRightClick = bool(m_sendRightClick),
         .renderer = m_renderingPath.renderer,
-        .multisampleLimit = multisampleLimitFor(m_renderingPath.compositing, std::getenv(kFlashMultisamplingVariable)),
+        .multisampleLimit = multisampleLimitFor(std::getenv(kFlashMultisamplingVariable)),
         .playerModules = m_playerModules});
 }
 
