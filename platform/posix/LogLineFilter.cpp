@@ -42,18 +42,23 @@ std::vector<std::string> LogLineFilter::linesFor(std::string_view text, Clock::t
         m_intervalStart = now;
         m_intervalStarted = true;
         m_intervalBytes = 0;
+        for (const std::string& written : lines)
+            m_intervalBytes += cost(written);
     }
     const std::string line = capped(escaped(text));
     if (m_hasLast && line == m_last && now - m_lastWritten < kRepeatWindow) {
         ++m_repeats;
         return lines;
     }
-    const std::size_t bytes = line.size() + 1 + (m_repeats > 0 ? repeatCountLine(m_repeats).size() + 1 : 0);
+    const std::size_t bytes = cost(line) + (m_repeats > 0 ? cost(repeatCountLine(m_repeats)) : 0);
     if (m_intervalBytes + bytes > kRateBytes) {
         // Once a line is left out, so is every line after it in the interval,
         // however short: what is written stays in the order it was logged.
+        // And a line after it no longer follows the last line written: were
+        // it the same, it would not be that line repeated.
         ++m_leftOut;
         m_intervalBytes = kRateBytes;
+        m_hasLast = false;
         return lines;
     }
     m_intervalBytes += bytes;

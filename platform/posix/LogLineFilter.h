@@ -20,7 +20,8 @@ public:
     static constexpr std::size_t kMaxLineBytes = 4096;
     static constexpr Clock::duration kRepeatWindow = std::chrono::seconds(1);
     // The rate, as journald bounds a service's: past kRateBytes written in
-    // one kRateInterval, further lines are left out and counted until the
+    // one kRateInterval (each line with its prefix and its end, the counts
+    // and summaries too), further lines are left out and counted until the
     // next interval begins, whose first line is a summary of them.
     static constexpr std::size_t kRateBytes = std::size_t {16} * 1024;
     static constexpr Clock::duration kRateInterval = std::chrono::seconds(1);
@@ -31,6 +32,10 @@ public:
     // any, and then the line itself, escaped and cut when too long; none
     // while the interval's bytes are spent.
     std::vector<std::string> linesFor(std::string_view text, Clock::time_point now);
+
+    // PREFIX_BYTES: what the log writes ahead of each line ("name[pid] "),
+    // which the rate counts with it.
+    explicit LogLineFilter(std::size_t prefixBytes = 0) : m_prefixBytes(prefixBytes) { }
 
     // The count of repeats and of left-out lines not yet written, if any.
     std::vector<std::string> flush();
@@ -45,7 +50,10 @@ private:
     std::vector<std::string> takeRepeatCount();
     std::vector<std::string> takeLeftOutCount();
     static std::string repeatCountLine(std::uint64_t repeats);
+    // What writing LINE costs the interval.
+    std::size_t cost(const std::string& line) const { return m_prefixBytes + line.size() + 1; }
 
+    std::size_t m_prefixBytes;
     std::string m_last;
     bool m_hasLast = false;
     Clock::time_point m_lastWritten {};

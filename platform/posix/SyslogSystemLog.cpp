@@ -15,11 +15,19 @@ namespace {
 // never destroyed (it ends with exit(3)), so its destructor would not.
 std::atomic<SyslogSystemLog*> gFlushedAtExit {nullptr};
 
+// What standard error carries ahead of each line: "name[pid] ".
+std::size_t linePrefixBytes()
+{
+    return std::string(program_invocation_short_name).size() + std::to_string(::getpid()).size() + 3;
+}
+
 } // namespace
 
 bool authorDiagnosticsRequested(const char* value) { return value && std::string_view(value) == "1"; }
 
-SyslogSystemLog::SyslogSystemLog(const char* identity, bool authorDiagnostics) : m_authorDiagnostics(authorDiagnostics)
+SyslogSystemLog::SyslogSystemLog(const char* identity, bool authorDiagnostics)
+    : m_filter(linePrefixBytes())
+    , m_authorDiagnostics(authorDiagnostics)
 {
     ::openlog(identity, LOG_PID, LOG_USER);
     static std::once_flag registered;

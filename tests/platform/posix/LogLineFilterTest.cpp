@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -72,7 +75,7 @@ TEST(LogLineFilter, LongLinesCountAsRepeatsOfTheirCutForm)
 
 TEST(LogLineFilter, PastItsRateLinesAreLeftOutAndCountedInASummary)
 {
-    const std::string summary = "(2 lines left out: the log writes at most 16384 bytes a second)";
+    const std::string summary = "(3 lines left out: the log writes at most 16384 bytes a second)";
     const auto big = [](char letter) { return std::string(4000, letter); };
     struct Step {
         std::string text;
@@ -86,8 +89,9 @@ TEST(LogLineFilter, PastItsRateLinesAreLeftOutAndCountedInASummary)
         {big('d'), 3ms, {big('d')}}, // 16,004 bytes with the line ends
         {big('e'), 4ms, {}},
         {"short", 500ms, {}}, // once one is left out, the rest of the second is
-        {big('d'), 600ms, {}}, // a repeat of the last line written is counted as such
-        {"next", 1003ms, {"(the line before repeated 1 more time)", summary, "next"}},
+        // the last line written, but after lines left out: left out, not a repeat
+        {big('d'), 600ms, {}},
+        {"next", 1003ms, {summary, "next"}},
         {"next", 1004ms, {}},
         {big('f'), 1005ms, {"(the line before repeated 1 more time)", big('f')}},
     };
@@ -103,6 +107,61 @@ TEST(LogLineFilter, PastItsRateLinesAreLeftOutAndCountedInASummary)
         logged.push_back("movie " + std::to_string(i) + " \x01\t%s");
         EXPECT_EQ(filter.linesFor(logged.back(), start + 3s), Lines {logged.back()});
     }
+}
+
+// The rate counts the bytes the log writes: each line with its prefix and
+// its end, the counts and summaries too. Words a movie alternates, or
+// repeats, or makes new each time: never more than the rate a second.
+TEST(LogLineFilter, TheRateHoldsForTheBytesWrittenPrefixesAndSummariesIncluded)
+{
+    constexpr std::size_t kPrefix = 20; // "RhymeRockets[12345] "
+    struct Flood {
+        const char* what;
+        std::function<std::string(int)> word;
+        bool fillsTheRate; // one word again and again is counted, not written
+    };
+    const Flood floods[] = {
+        {"a and b in turn", [](int i) { return std::string(i % 2 ? "b" : "a"); }, true},
+        {"nothing and x in turn", [](int i) { return std::string(i % 2 ? "x" : ""); }, true},
+        {"a new short word each time", [](int i) { return "w" + std::to_string(i); }, true},
+        {"one word", [](int) { return std::string("a"); }, false},
+    };
+    for (const Flood& flood : floods) {
+        LogLineFilter filter(kPrefix);
+        const LogLineFilter::Clock::time_point start {};
+        std::size_t worstSecond = 0;
+        for (int second = 0; second < 5; ++second) {
+            std::size_t written = 0;
+            for (int i = 0; i < 20000; ++i)
+                for (const std::string& line : filter.linesFor(flood.word(i),
+                         start + std::chrono::seconds(second) + std::chrono::microseconds(i * 50)))
+                    written += kPrefix + line.size() + 1;
+            worstSecond = std::max(worstSecond, written);
+        }
+        EXPECT_LE(worstSecond, LogLineFilter::kRateBytes) << flood.what;
+        if (flood.fillsTheRate) {
+            EXPECT_GT(worstSecond, LogLineFilter::kRateBytes / 2) << flood.what << ": the rate is used, not starved";
+        }
+    }
+}
+
+// Past the rate, lines in turn are left out and named so, never summed as
+// repeats of the line written last.
+TEST(LogLineFilter, LinesLeftOutAreNeverCountedAsRepeats)
+{
+    LogLineFilter filter;
+    const LogLineFilter::Clock::time_point start {};
+    Lines written;
+    for (int i = 0; i < 10000; ++i)
+        for (const std::string& line : filter.linesFor(i % 2 ? "b" : "a", start + std::chrono::microseconds(i * 50)))
+            written.push_back(line);
+    for (const std::string& line : filter.linesFor("end", start + 2s))
+        written.push_back(line);
+    EXPECT_TRUE(std::none_of(written.begin(), written.end(), [](const std::string& line) {
+        return line.find("repeated") != std::string::npos;
+    })) << "a and b in turn never repeat the line before";
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_NE(written[written.size() - 2].find("lines left out"), std::string::npos) << written[written.size() - 2];
 }
 
 TEST(LogLineFilter, TheSummaryOfLinesLeftOutIsFlushed)
