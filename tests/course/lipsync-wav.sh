@@ -70,7 +70,13 @@ wav8() {
     printf '%b' "RIFF$(le32 $(($3 + 36)))WAVEfmt $(le32 16)\x01\x00\x01\x00$(le32 "$2")$(le32 "$2")\x01\x00\x08\x00data$(le32 "$3")" >"$1"
     truncate -s $(($3 + 44)) "$1"
 }
-bounded() { (ulimit -v 409600 && "$lipsync" "$@"); }
+# A sanitizer's shadow memory takes terabytes of address space: there the
+# files are still judged and read, without the bound.
+if [ -n "${GG_TEST_SANITIZED:-}" ]; then
+    bounded() { "$lipsync" "$@"; }
+else
+    bounded() { (ulimit -v 409600 && "$lipsync" "$@"); }
+fi
 wav8 "$work/too-long.wav" 8000 $((256 * 1024 * 1024 - 44))
 status=0
 bounded --wav --fps 1 "$work/too-long.wav" "$work/out.LIP" 2>"$work/err" || status=$?
